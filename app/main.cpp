@@ -1,0 +1,21 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/headless.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParseResult parsed = app::ParseOptions(args);
+  if (!parsed.options) {
+    std::cerr << "lockdown: " << parsed.error << "\n" << app::Usage();
+    return 2;
+  }
+  if (parsed.options->help) {
+    std::cout << app::Usage();
+    return 0;
+  }
+  // No window front end is built yet, so every run is headless.
+  return app::RunHeadless(*parsed.options, std::cout);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Persistent integers by key, as the game keeps its level and money.
+//
+// Stored as one JSON object in <data dir>/prefs.json. Every SetInt is written through at once
+// with an atomic replace (temporary file, flush, fsync, rename), so a crash leaves either the old
+// or the new file, never a torn one. A damaged or unreadable file gives the defaults, is moved
+// aside beside it (prefs.json.damaged, .damaged.1, ...) and is logged once. A stored value
+// outside the 32-bit range counts as damage.
+#include <functional>
+#include <map>
+#include <string>
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  static int GetInt(const std::string& key, int defaultValue = 0);
+  static void SetInt(const std::string& key, int value);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  // Writes the store now (SetInt already does; kept for callers that expect it).
+  static void Save();
+
+  // The file; default <Application::persistentDataPath()>/prefs.json. Setting it drops the
+  // loaded values, so the next access reads the new file.
+  static void SetStorePath(const std::string& file);
+  static std::string StorePath();
+  // Forces the file to be read now (the runner does this at start so damage is reported early).
+  static void Load();
+  // Test hook: runs between writing the temporary file and renaming it over the store.
+  static void SetBeforeRenameHookForTesting(std::function<void()> hook);
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Resource templates under the assets folder, and building scene objects from them.
+//
+// Resources::Load("Role/Player") reads assets/Role/Player.json. A path that is absolute,
+// contains "..", a backslash or a NUL byte is refused. Faults are logged with the file and the
+// JSON pointer of the offending value, and the load returns null.
+#include <memory>
+#include <string>
+
+#include "engine/assets/type_registry.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+// A parsed, validated object template.
+class Prefab {
+ public:
+  std::string path;  // resource path, e.g. "Role/Player"
+  std::string file;  // file name used in fault reports
+  Json json;
+};
+
+struct Resources {
+  static std::shared_ptr<const Prefab> Load(const std::string& path);
+  // An asset of type A (material, animator controller, ...) by path; null with a logged fault.
+  template <class A>
+  static std::shared_ptr<const A> LoadAsset(const std::string& path);
+  // Reads and parses assets/<path>.json (cached); throws TemplateError.
+  static const Json& ReadJson(const std::string& path);
+  static bool IsSafePath(const std::string& path);
+  static void ClearCache();
+};
+
+// Builds the template's object tree under `parent` (null: a root), sets every registered field,
+// resolves references, then wakes the tree. The root keeps the template's local pose unless a
+// pose is given. On a fault nothing stays in the scene; the fault is logged; null is returned.
+Ref<GameObject> Instantiate(const std::shared_ptr<const Prefab>& prefab, Transform* parent = nullptr);
+Ref<GameObject> Instantiate(const std::shared_ptr<const Prefab>& prefab, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+
+// Logs a template fault once per distinct message.
+void ReportTemplateFault(const TemplateError& e);
+
+template <class A>
+std::shared_ptr<const A> Resources::LoadAsset(const std::string& path) {
+  DecodeContext ctx;
+  ctx.file = "(code)";
+  try {
+    return LoadAssetCached<A>(path, ctx);
+  } catch (const TemplateError& e) {
+    ReportTemplateFault(e);
+    return nullptr;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Components live on a GameObject, which owns them. Behaviours receive the engine's callbacks.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+
+class Component : public Object {
+ public:
+  // The owner outlives its components, so these never dangle while the component is alive.
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  const std::string& tag() const;
+  bool CompareTag(std::string_view t) const;
+
+  template <class T>
+  Ref<T> GetComponent() const;
+  template <class T>
+  Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+
+  virtual void Awake() {}
+  virtual void OnDestroy() {}
+  bool awokenState() const { return awoken_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  GameObject* owner_ = nullptr;
+  bool awoken_ = false;
+};
+
+using TaskId = std::uint64_t;
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  // Enabled, awake and on an object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+
+  // Timed task owned by this behaviour: runs `fn` after `delay` seconds of scaled game time,
+  // then every `repeat` seconds if repeat >= 0. Tasks run after the frame's Updates and stop
+  // when the object is deactivated or destroyed, not when the behaviour is disabled.
+  TaskId StartTask(float delay, std::function<void()> fn, float repeat = -1.0f);
+  void StopTask(TaskId id);
+  void StopAllTasks();
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Engine;
+  void SetEnabledState(bool on);
+  bool enabled_ = true;
+  bool enabledCalled_ = false;  // OnEnable has run and OnDisable has not since
+  bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "engine/core/application.h"
+#include "engine/core/color.h"
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/mathf.h"
+#include "engine/core/object.h"
+#include "engine/core/quaternion.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/core/vector.h"

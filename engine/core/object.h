@@ -1,0 +1,83 @@
+#pragma once
+// Base of everything the scene owns, the weak handle `Ref<T>` that game code holds, and the
+// exception a dead or null handle throws when it is dereferenced.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+namespace engine {
+
+// Index + generation; index 0 is null. A destroyed object's handle never resolves again, even
+// after its slot is reused, because the slot's generation moves on.
+struct Handle {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;
+  constexpr bool operator==(const Handle&) const = default;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  Handle handle() const { return handle_; }
+  // Readable type name for logs ("Player", "engine::BoxCollider" becomes "BoxCollider").
+  virtual std::string TypeName() const;
+
+  static Object* Resolve(Handle h);
+
+ private:
+  Handle handle_;
+};
+
+// Thrown by dereferencing a null or dead Ref. The engine catches it at the boundary of the
+// callback that is running, logs it once per call site and goes on with the next callback.
+class MissingReference : public std::runtime_error {
+ public:
+  explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
+};
+
+std::string DemangledName(const char* mangled);
+
+template <class T>
+class Ref {
+ public:
+  constexpr Ref() = default;
+  constexpr Ref(std::nullptr_t) {}  // NOLINT: null converts implicitly, as with pointers
+  Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}  // NOLINT
+  Ref(T& p) : h_(static_cast<const Object&>(p).handle()) {}                 // NOLINT
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
+  Ref(const Ref<U>& o) : h_(o.handle()) {}  // NOLINT: derived-to-base, as with pointers
+
+  // The target, or nullptr when the handle is null or its object is gone.
+  T* Get() const { return static_cast<T*>(Object::Resolve(h_)); }
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  // Two handles are equal when they name the same live object, or are both null/dead.
+  template <class U>
+  bool operator==(const Ref<U>& o) const {
+    return static_cast<const Object*>(Get()) == static_cast<const Object*>(o.Get());
+  }
+  bool operator==(const T* p) const { return Get() == p; }
+
+  Handle handle() const { return h_; }
+  // Checked downcast: null when the target is not a U.
+  template <class U>
+  Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
+
+ private:
+  T* Checked() const {
+    T* p = Get();
+    if (!p) throw MissingReference("missing reference to " + DemangledName(typeid(T).name()));
+    return p;
+  }
+  Handle h_;
+};
+
+}  // namespace engine

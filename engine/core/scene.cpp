@@ -1,0 +1,230 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/core/debug.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+  // Tear down with callbacks so that services (physics, tweens) drop what they hold.
+  for (auto& o : objects_)
+    if (o && !o->transform().parent()) DestroyObjectNow(o.get());
+  objects_.clear();
+}
+
+Scene& Scene::Current() { return Engine::Current().scene(); }
+
+GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject& go = *objects_.back();
+  if (parent) {
+    // A new object has no components to wake yet; only the parent link matters.
+    go.transform_->parent_ = parent;
+    parent->children_.push_back(go.transform_);
+    go.transform_->Invalidate();
+  }
+  return go;
+}
+
+Ref<GameObject> Scene::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o && !o->pendingDestroy_ && o->tag() == tag && o->activeInHierarchy()) return Ref<GameObject>(o.get());
+  return {};
+}
+
+std::vector<Ref<GameObject>> Scene::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<Ref<GameObject>> out;
+  for (const auto& o : objects_)
+    if (o && !o->pendingDestroy_ && o->tag() == tag && o->activeInHierarchy()) out.emplace_back(o.get());
+  return out;
+}
+
+Ref<GameObject> Scene::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o && !o->transform().parent() && o->name() == name && o->activeSelf()) return Ref<GameObject>(o.get());
+  return {};
+}
+
+std::vector<Transform*> Scene::Roots() const {
+  std::vector<Transform*> out;
+  for (const auto& o : objects_)
+    if (o && !o->transform().parent()) out.push_back(&o->transform());
+  return out;
+}
+
+std::size_t Scene::ObjectCount() const {
+  return static_cast<std::size_t>(std::count_if(objects_.begin(), objects_.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+void Scene::Destroy(Object* obj) {
+  if (!obj) return;
+  if (dynamic_cast<Transform*>(obj)) {
+    Debug::LogError("Destroy refused: a Transform goes only with its GameObject");
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(obj)) go->pendingDestroy_ = true;
+  pendingDestroy_.push_back(obj->handle());
+}
+
+void Scene::DestroyImmediate(Object* obj) {
+  if (!obj) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyObjectNow(go);
+  else if (auto* c = dynamic_cast<Component*>(obj)) {
+    if (dynamic_cast<Transform*>(c)) Debug::LogError("DestroyImmediate refused: a Transform goes only with its GameObject");
+    else DestroyComponentNow(c);
+  }
+}
+
+void Scene::FlushDestroys() {
+  // Destroy callbacks may request more destroys; they are handled in the same flush.
+  while (!pendingDestroy_.empty()) {
+    std::vector<Handle> batch;
+    batch.swap(pendingDestroy_);
+    for (Handle h : batch) DestroyImmediate(Object::Resolve(h));
+  }
+  Compact();
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+  GameObject& go = c->gameObject();
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    b->SetEnabledState(false);
+    StopTasksOf(*b);
+    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  }
+  if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+  auto& comps = go.components_;
+  auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
+  if (it != comps.end()) comps.erase(it);
+  dirty_ = true;
+}
+
+void Scene::DestroyObjectNow(GameObject* go) {
+  // Children first, so that each object's own callbacks still see a valid parent chain.
+  std::vector<Transform*> kids = go->transform().children();
+  for (Transform* k : kids) DestroyObjectNow(&k->gameObject());
+
+  bool wasActive = go->activeInHierarchy();
+  for (std::size_t i = go->components_.size(); i-- > 0;) {
+    if (i >= go->components_.size()) continue;
+    Component* c = go->components_[i].get();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (wasActive) b->SetEnabledState(false);
+      StopTasksOf(*b);
+    }
+  }
+  for (std::size_t i = 0; i < go->components_.size(); ++i) {
+    Component* c = go->components_[i].get();
+    if (c->awoken_ && !dynamic_cast<Transform*>(c)) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
+  }
+  for (auto& c : go->components_)
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+      std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+  go->transform().DetachFromParent();
+  dontDestroy_.erase(go->handle().index);
+  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
+  if (it != objects_.end()) it->reset();
+  dirty_ = true;
+}
+
+void Scene::Compact() {
+  if (!dirty_) return;
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  dirty_ = false;
+}
+
+void Scene::DontDestroyOnLoad(GameObject& go) { dontDestroy_.insert(go.transform().root().gameObject().handle().index); }
+
+void Scene::UnloadObjects() {
+  std::vector<GameObject*> doomed;
+  for (auto& o : objects_)
+    if (o && !o->transform().parent() && !dontDestroy_.count(o->handle().index)) doomed.push_back(o.get());
+  for (GameObject* g : doomed) DestroyObjectNow(g);
+  Compact();
+}
+
+void Scene::WakeSubtree(GameObject& go) {
+  if (!go.activeInHierarchy()) return;
+  go.PropagateActivation(true);
+}
+
+void Scene::RunStarts() {
+  std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && !b->started_ && b->enabledCalled_ && b->isActiveAndEnabled()) {
+      b->started_ = true;
+      Guard(*b, "Start", [b] { b->Start(); });
+    }
+  }
+}
+
+void Scene::ForEachBehaviour(const char* callback, void (Behaviour::*fn)()) {
+  // Behaviours added during the pass wait for the next one (after their Start).
+  std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && b->started_ && b->enabledCalled_ && b->isActiveAndEnabled()) Guard(*b, callback, [b, fn] { (b->*fn)(); });
+  }
+}
+
+TaskId Scene::AddTask(Behaviour& owner, float delay, std::function<void()> fn, float repeat) {
+  TaskId id = nextTask_++;
+  tasks_.push_back({id, Ref<Behaviour>(owner), delay, repeat, std::move(fn)});
+  return id;
+}
+
+void Scene::StopTask(TaskId id) {
+  for (auto& t : tasks_)
+    if (t.id == id) t.fn = nullptr;
+}
+
+void Scene::StopTasksOf(const Behaviour& owner) {
+  for (auto& t : tasks_)
+    if (t.owner.Get() == &owner) t.fn = nullptr;
+}
+
+void Scene::RunTasks(float dt) {
+  std::size_t n = tasks_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!tasks_[i].fn) continue;
+    Behaviour* owner = tasks_[i].owner.Get();
+    if (!owner) { tasks_[i].fn = nullptr; continue; }
+    tasks_[i].remaining -= dt;
+    if (tasks_[i].remaining > 0) continue;
+    std::function<void()> fn = tasks_[i].fn;  // the task may stop itself or add tasks
+    if (tasks_[i].repeat >= 0) tasks_[i].remaining += std::max(tasks_[i].repeat, 0.0f);
+    else tasks_[i].fn = nullptr;
+    Guard(*owner, "task", fn);
+  }
+  tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.fn; }), tasks_.end());
+}
+
+void Scene::Guard(const std::string& site, const std::function<void()>& fn) {
+  static std::unordered_set<std::string> orphanReported;
+  auto& reported = Engine::HasCurrent() ? Current().reportedSites_ : orphanReported;
+  try {
+    fn();
+  } catch (const MissingReference& e) {
+    if (reported.insert(site).second) Debug::LogError("MissingReference in " + site + ": " + e.what());
+  } catch (const std::exception& e) {
+    if (reported.insert(site).second) Debug::LogError("exception in " + site + ": " + e.what());
+  }
+}
+
+void Scene::Guard(const Component& c, const char* callback, const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const std::exception&) {
+    // Rethrown into the keyed guard only on failure, so the fast path builds no strings.
+    Guard(c.TypeName() + "." + callback, [] { throw; });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,167 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/debug.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+namespace {
+std::uint64_t g_stamp = 0;
+
+Vector3 SafeInverseScale(Vector3 s) {
+  return {s.x != 0 ? 1.0f / s.x : 0.0f, s.y != 0 ? 1.0f / s.y : 0.0f, s.z != 0 ? 1.0f / s.z : 0.0f};
+}
+}  // namespace
+
+void Transform::Invalidate() {
+  dirty_ = true;
+  stamp_ = ++g_stamp;
+  for (Transform* c : children_) c->InvalidateDescendant();
+}
+
+void Transform::InvalidateDescendant() {
+  dirty_ = true;
+  stamp_ = ++g_stamp;
+  for (Transform* c : children_) c->InvalidateDescendant();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Invalidate(); }
+void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Invalidate(); }
+void Transform::SetLocalScale(Vector3 s) { localScale_ = s; Invalidate(); }
+
+Vector3 Transform::position() const { UpdateWorld(); return worldPosition_; }
+Quaternion Transform::rotation() const { UpdateWorld(); return worldRotation_; }
+Vector3 Transform::lossyScale() const { UpdateWorld(); return worldScale_; }
+
+void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetRotation(Quaternion q) {
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
+}
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) { SetPosition(p); SetRotation(q); }
+
+Vector3 Transform::TransformPoint(Vector3 p) const {
+  UpdateWorld();
+  return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, p);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+  UpdateWorld();
+  return Vector3::Scale(SafeInverseScale(worldScale_), Quaternion::Inverse(worldRotation_) * (p - worldPosition_));
+}
+
+void Transform::Translate(Vector3 v, Space space) {
+  SetPosition(position() + (space == Space::Self ? TransformDirection(v) : v));
+}
+
+void Transform::Rotate(Vector3 euler, Space space) {
+  Quaternion q = Quaternion::Euler(euler);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * q);
+  else SetRotation(q * rotation());
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+  Quaternion q = Quaternion::AngleAxis(degrees, axis);
+  SetPosition(point + q * (position() - point));
+  SetRotation(q * rotation());
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+  Vector3 d = target - position();
+  if (d.sqrMagnitude() < 1e-12f) return;
+  SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+void Transform::DetachFromParent() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+  if (p == parent_) return;
+  if (p && p->IsChildOf(*this)) {
+    Debug::LogError("SetParent refused: '" + gameObject().name() + "' cannot become a child of its own descendant '" +
+                    p->gameObject().name() + "'");
+    return;
+  }
+  bool wasActive = gameObject().activeInHierarchy();
+  Vector3 wp = position();
+  Quaternion wr = rotation();
+  Vector3 ws = lossyScale();
+  DetachFromParent();
+  parent_ = p;
+  if (p) p->children_.push_back(this);
+  if (worldPositionStays) {
+    if (p) {
+      localPosition_ = p->InverseTransformPoint(wp);
+      localRotation_ = (Quaternion::Inverse(p->rotation()) * wr).normalized();
+      localScale_ = Vector3::Scale(ws, SafeInverseScale(p->lossyScale()));
+    } else {
+      localPosition_ = wp;
+      localRotation_ = wr;
+      localScale_ = ws;
+    }
+  }
+  Invalidate();
+  bool nowActive = gameObject().activeInHierarchy();
+  if (wasActive != nowActive) gameObject().PropagateActivation(nowActive);
+}
+
+Ref<Transform> Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return {};
+  return Ref<Transform>(children_[static_cast<std::size_t>(index)]);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& sib = parent_->children_;
+  return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+Ref<Transform> Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->gameObject().name() == part) { next = c; break; }
+    if (!next) return {};
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return Ref<Transform>(const_cast<Transform*>(cur));
+}
+
+}  // namespace engine

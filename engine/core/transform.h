@@ -1,0 +1,86 @@
+#pragma once
+// Position, rotation and scale relative to a parent, with ordered children.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/quaternion.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+ public:
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p);
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q);
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s);
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  // World scale as the product of the scales up the chain (no shear).
+  Vector3 lossyScale() const;
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  Vector3 forward() const { return rotation() * Vector3::forward(); }
+  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 up() const { return rotation() * Vector3::up(); }
+
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
+  Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
+
+  void Translate(Vector3 v, Space space = Space::Self);
+  void Rotate(Vector3 euler, Space space = Space::Self);
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
+  void LookAt(Vector3 target, Vector3 worldUp = Vector3::up());
+  void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+
+  Transform* parent() const { return parent_; }
+  // Refused (with a log line) when `p` is this transform or one of its descendants.
+  void SetParent(Transform* p, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // Null when the index is out of range.
+  Ref<Transform> GetChild(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  // A child by name; "a/b" walks down several levels. Null when there is none.
+  Ref<Transform> Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+  Transform& root();
+
+  // Changes whenever the world pose of this transform changes (its own or an ancestor's move);
+  // the physics step compares it to decide what to refit.
+  std::uint64_t changeStamp() const { return stamp_; }
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  void Invalidate();
+  void InvalidateDescendant();
+  void UpdateWorld() const;
+  void DetachFromParent();
+
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  mutable bool dirty_ = true;
+  mutable Vector3 worldPosition_{};
+  mutable Quaternion worldRotation_{};
+  mutable Vector3 worldScale_{1, 1, 1};
+  std::uint64_t stamp_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+void InputSystem::FrameBegin() {
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                 touches_.end());
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  std::vector<RawTouchEvent> later;
+  auto find = [&](int id) -> Touch* {
+    for (Touch& t : touches_)
+      if (t.fingerId == id) return &t;
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < queue_.size(); ++i) {
+    const RawTouchEvent& e = queue_[i];
+    Touch* t = find(e.fingerId);
+    switch (e.kind) {
+      case RawTouchKind::Down:
+        if (!t) touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
+        else if (t->phase == TouchPhase::Began) t->position = e.position;
+        else later.push_back(e);  // a finger that lifted and landed again within one frame
+        break;
+      case RawTouchKind::Move:
+        if (!t) break;
+        if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) { later.push_back(e); break; }
+        t->deltaPosition += e.position - t->position;
+        t->position = e.position;
+        if (t->phase != TouchPhase::Began && t->deltaPosition.sqrMagnitude() > 0) t->phase = TouchPhase::Moved;
+        break;
+      case RawTouchKind::Up:
+      case RawTouchKind::Cancel:
+        if (!t) break;
+        // A touch that began this frame is reported as begun first; its end comes next frame.
+        if (t->phase == TouchPhase::Began) { later.push_back(e); break; }
+        if (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) break;
+        if (e.kind == RawTouchKind::Up) {
+          t->deltaPosition += e.position - t->position;
+          t->position = e.position;
+          t->phase = TouchPhase::Ended;
+        } else {
+          t->phase = TouchPhase::Canceled;
+        }
+        break;
+    }
+  }
+  queue_.swap(later);
+}
+
+int Input::touchCount() { return static_cast<int>(Sys().touches().size()); }
+
+Touch Input::GetTouch(int index) {
+  const auto& t = Sys().touches();
+  if (index < 0 || index >= static_cast<int>(t.size()))
+    throw MissingReference("no touch at index " + std::to_string(index));
+  return t[static_cast<std::size_t>(index)];
+}
+
+const Touch* Input::FindTouch(int fingerId) {
+  for (const Touch& t : Sys().touches())
+    if (t.fingerId == fingerId) return &t;
+  return nullptr;
+}
+
+void Input::FeedMouse(Vector2 pos, bool leftDown) {
+  InputSystem& s = Sys();
+  if (leftDown && !s.mouseDown) s.Feed({RawTouchKind::Down, 0, pos});
+  else if (leftDown && !(pos == s.mousePosition)) s.Feed({RawTouchKind::Move, 0, pos});
+  else if (!leftDown && s.mouseDown) s.Feed({RawTouchKind::Up, 0, pos});
+  s.mousePosition = pos;
+  s.mouseDown = leftDown;
+}
+
+}  // namespace engine

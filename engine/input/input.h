@@ -1,0 +1,61 @@
+#pragma once
+// Touches derived once per frame from raw events that a front end, a test or a bot feeds in.
+// Positions are screen pixels with the origin at the bottom left. On desktop the left mouse
+// button is finger 0.
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/vector.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;  // since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class RawTouchKind { Down, Move, Up, Cancel };
+
+struct RawTouchEvent {
+  RawTouchKind kind;
+  int fingerId;
+  Vector2 position;
+};
+
+class InputSystem : public Subsystem {
+ public:
+  void Feed(const RawTouchEvent& e) { queue_.push_back(e); }
+  void FrameBegin() override;
+  const std::vector<Touch>& touches() const { return touches_; }
+  Vector2 mousePosition;
+  bool mouseDown = false;
+
+ private:
+  std::vector<RawTouchEvent> queue_;
+  std::vector<Touch> touches_;  // in the order the fingers went down
+};
+
+struct Input {
+  static int touchCount();
+  // Throws MissingReference for an index without a touch (caught at the callback boundary).
+  static Touch GetTouch(int index);
+  // The touch of a finger, or nullptr.
+  static const Touch* FindTouch(int fingerId);
+
+  static void FeedTouchDown(int fingerId, Vector2 pos) { Sys().Feed({RawTouchKind::Down, fingerId, pos}); }
+  static void FeedTouchMove(int fingerId, Vector2 pos) { Sys().Feed({RawTouchKind::Move, fingerId, pos}); }
+  static void FeedTouchUp(int fingerId, Vector2 pos) { Sys().Feed({RawTouchKind::Up, fingerId, pos}); }
+  static void FeedTouchCancel(int fingerId) { Sys().Feed({RawTouchKind::Cancel, fingerId, {}}); }
+  // Desktop: the cursor, and the left button as finger 0.
+  static void FeedMouse(Vector2 pos, bool leftDown);
+  static Vector2 mousePosition() { return Sys().mousePosition; }
+  static bool GetMouseButton(int button) { return button == 0 && Sys().mouseDown; }
+
+  static InputSystem& Sys() { return Engine::Current().Get<InputSystem>(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs the real binary with stdout and stderr captured separately.
+RunResult RunLockdown(const std::string& args) {
+  fs::path errFile = fs::temp_directory_path() / ("ld-run-err-" + std::to_string(::getpid()));
+  std::string cmd = std::string(LD_LOCKDOWN_BIN) + " " + args + " 2>" + errFile.string();
+  RunResult r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = ::pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  r.err.assign(std::istreambuf_iterator<char>(in), {});
+  fs::remove(errFile);
+  return r;
+}
+
+fs::path TempDir(const char* name) {
+  fs::path d = fs::temp_directory_path() / ("ld-runner-" + std::to_string(::getpid()) + "-" + name);
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+nlohmann::json LastJsonLine(const std::string& out) {
+  std::string last;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    if (end > start) last = out.substr(start, end - start);
+    start = end + 1;
+  }
+  return nlohmann::json::parse(last, nullptr, false);
+}
+
+}  // namespace
+
+TEST(HeadlessRunner, PrintsFramesAndSimulatedSeconds) {
+  fs::path d = TempDir("frames");
+  struct Case { std::string args; long frames; };
+  const Case cases[] = {{"--seconds 2", 120}, {"", 60}, {"--seconds 0", 0}, {"--seconds 0.5 --seed 9", 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = RunLockdown("--headless --data-dir " + d.string() + " " + c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json j = LastJsonLine(r.out);
+    ASSERT_TRUE(j.is_object()) << r.out;
+    EXPECT_EQ(j["frames"].get<long>(), c.frames);
+    EXPECT_NEAR(j["sim_seconds"].get<double>(), c.frames / 60.0, 1e-9);
+  }
+  fs::remove_all(d);
+}
+
+TEST(HeadlessRunner, BadOptionsGiveUsageAndExitCode2) {
+  const char* bad[] = {"--bogus", "--seconds", "--seconds -1", "--seconds nan", "--seed -3", "--seed 99999999999",
+                       "--data-dir"};
+  for (const char* args : bad) {
+    SCOPED_TRACE(args);
+    RunResult r = RunLockdown(std::string("--headless ") + args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("usage: lockdown"), std::string::npos);
+    EXPECT_TRUE(r.out.empty());
+  }
+}
+
+TEST(HeadlessRunner, DamagedPrefsDoNotStopTheRun) {
+  fs::path d = TempDir("damaged");
+  std::ofstream(d / "prefs.json") << "{\"NowLevel\": ";
+  RunResult r = RunLockdown("--headless --seconds 0.1 --data-dir " + d.string());
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(fs::exists(d / "prefs.json.damaged"));
+  std::size_t lines = 0;
+  for (std::size_t p = r.err.find("prefs.json is damaged"); p != std::string::npos;
+       p = r.err.find("prefs.json is damaged", p + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << r.err;
+  fs::remove_all(d);
+}
+
+TEST(HeadlessRunner, OptionParsing) {
+  auto r = app::ParseOptions({"--headless", "--seed", "4294967295", "--seconds", "3.5", "--data-dir", "/tmp/x"});
+  ASSERT_TRUE(r.options);
+  EXPECT_TRUE(r.options->headless);
+  EXPECT_EQ(r.options->seed, 4294967295u);
+  EXPECT_DOUBLE_EQ(r.options->seconds, 3.5);
+  EXPECT_EQ(r.options->dataDir, "/tmp/x");
+}

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/layers.h"
+#include "engine/assets/resources.h"
+#include "engine/core/core.h"
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Sad = 0, Happy = 1 };
+
+struct TestMarker : Behaviour {
+  std::string label;
+  Ref<GameObject> back;
+  std::vector<std::string>* awakeLog = nullptr;
+  void Awake() override;
+};
+
+std::vector<std::string> g_awake;
+
+struct TestRunner : Behaviour {
+  float speed = 0;
+  int lives = 0;
+  bool alive = false;
+  std::string title;
+  Mood mood = Mood::Sad;
+  Vector3 spawn;
+  Color tint;
+  Ref<Transform> follow;
+  Ref<GameObject> body;
+  Ref<TestRunner> self;
+  std::vector<Vector3> waypoints;
+  std::vector<Ref<GameObject>> bodies;
+  Ref<TestMarker> marker;
+  std::vector<Mood> moods;
+  bool refsReadyInAwake = false;
+  void Awake() override {
+    // Awake runs after the whole tree is built and every reference resolved.
+    refsReadyInAwake = follow && body && marker;
+    g_awake.push_back("TestRunner");
+  }
+};
+
+void TestMarker::Awake() { g_awake.push_back("TestMarker:" + label); }
+
+class Templates : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto& r = TypeRegistry::Instance();
+    r.Enum<Mood>({{"Sad", 0}, {"Happy", 1}});
+    r.Component<TestRunner>("TestRunner")
+        .Field("speed", &TestRunner::speed)
+        .Field("lives", &TestRunner::lives)
+        .Field("alive", &TestRunner::alive)
+        .Field("title", &TestRunner::title)
+        .Field("mood", &TestRunner::mood)
+        .Field("spawn", &TestRunner::spawn)
+        .Field("tint", &TestRunner::tint)
+        .Field("follow", &TestRunner::follow)
+        .Field("body", &TestRunner::body)
+        .Field("self", &TestRunner::self)
+        .Field("waypoints", &TestRunner::waypoints)
+        .Field("bodies", &TestRunner::bodies)
+        .Field("marker", &TestRunner::marker)
+        .Field("moods", &TestRunner::moods);
+    r.Component<TestMarker>("TestMarker").Field("label", &TestMarker::label).Field("back", &TestMarker::back);
+  }
+  void SetUp() override {
+    Application::SetAssetsPath(std::string(LD_TEST_FIXTURES) + "/templates");
+    Resources::ClearCache();
+    Debug::Sink().Clear();
+    g_awake.clear();
+  }
+  Engine engine;
+};
+
+}  // namespace
+
+TEST_F(Templates, BuildsTreeWithEveryFieldKind) {
+  auto prefab = Resources::Load("Role/Runner");
+  ASSERT_TRUE(prefab);
+  GameObject& parent = engine.scene().CreateGameObject("parent");
+  parent.transform().SetPosition({10, 0, 0});
+  Ref<GameObject> go = Instantiate(prefab, &parent.transform());
+  ASSERT_TRUE(go);
+  EXPECT_EQ(go->name(), "Runner");
+  EXPECT_EQ(go->tag(), "Player");
+  EXPECT_EQ(go->layer(), 8);
+  EXPECT_NEAR(go->transform().position().x, 11, 1e-5f);
+  EXPECT_NEAR(go->transform().localEulerAngles().y, 90, 1e-3f);
+
+  Ref<TestRunner> r = go->GetComponent<TestRunner>();
+  ASSERT_TRUE(r);
+  EXPECT_FLOAT_EQ(r->speed, 4.5f);
+  EXPECT_EQ(r->lives, 3);
+  EXPECT_TRUE(r->alive);
+  EXPECT_EQ(r->title, "Rex");
+  EXPECT_EQ(r->mood, Mood::Happy);
+  EXPECT_EQ(r->spawn, Vector3(0, 1, 0));
+  EXPECT_NEAR(r->tint.a, 128.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(r->follow->gameObject().name(), "Follow");
+  EXPECT_EQ(r->body->name(), "Body1");
+  EXPECT_TRUE(r->self == r);
+  ASSERT_EQ(r->waypoints.size(), 2u);
+  ASSERT_EQ(r->bodies.size(), 2u);
+  EXPECT_EQ(r->bodies[1]->name(), "Body2");
+  EXPECT_EQ(r->marker->label, "second");
+  EXPECT_EQ(r->moods, (std::vector<Mood>{Mood::Sad, Mood::Sad}));
+  EXPECT_TRUE(r->refsReadyInAwake);
+
+  // The inactive body did not wake; the nested template did, and "/" in it meant its own root.
+  EXPECT_EQ(g_awake, (std::vector<std::string>{"TestRunner", "TestMarker:first", "TestMarker:hat"}));
+  Ref<Transform> hat = go->transform().Find("Hat");
+  ASSERT_TRUE(hat);
+  EXPECT_NEAR(hat->localPosition().y, 3, 1e-6f);
+  EXPECT_TRUE(hat->gameObject().GetComponent<TestMarker>()->back == Ref<GameObject>(hat->gameObject()));
+  EXPECT_TRUE(r->marker->back == go);
+}
+
+TEST_F(Templates, InstantiateWithPoseWakesAlreadyPlaced) {
+  auto prefab = Resources::Load("Role/Runner");
+  Ref<GameObject> go = Instantiate(prefab, Vector3(5, 0, 5), Quaternion::identity());
+  ASSERT_TRUE(go);
+  EXPECT_NEAR(go->transform().position().x, 5, 1e-5f);
+  EXPECT_NEAR(go->transform().eulerAngles().y, 0, 1e-3f);
+}
+
+TEST_F(Templates, FaultsNameTheFileAndPointerAndLeaveNothingBehind) {
+  struct Case { const char* path; const char* expect; };
+  const Case cases[] = {
+      {"Bad/Dangling", "assets/Bad/Dangling.json at /components/0/follow: no object at path 'Nowhere'"},
+      {"Bad/WrongComponent", "assets/Bad/WrongComponent.json at /components/0/marker: object 'A' has no TestMarker"},
+      {"Bad/Broken", "assets/Bad/Broken.json at /: not valid JSON"},
+      {"Role/Missing", "assets/Role/Missing.json at /: no such resource"},
+      {"Role/Loop", "templates nest too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Debug::Sink().Clear();
+    std::size_t before = engine.scene().ObjectCount();
+    auto prefab = Resources::Load(c.path);
+    Ref<GameObject> go = Instantiate(prefab);
+    EXPECT_FALSE(go);
+    EXPECT_EQ(engine.scene().ObjectCount(), before);
+    EXPECT_TRUE(Debug::Sink().Contains(c.expect)) << (Debug::Sink().Entries().empty() ? "" : Debug::Sink().Entries().front().text);
+  }
+}
+
+TEST_F(Templates, ValueFaultsAreFoundAtLoadWithTheirPointers) {
+  // Written on the fly: each case is one bad value in an otherwise good template.
+  struct Case { const char* json; const char* pointer; };
+  const Case cases[] = {
+      {R"({"components":[{"type":"Nope"}]})", "/components/0/type: unknown component type 'Nope'"},
+      {R"({"components":[{"type":"TestRunner","speed":"fast"}]})", "/components/0/speed: expected a number"},
+      {R"({"components":[{"type":"TestRunner","lives":3000000000}]})", "/components/0/lives: integer out of range"},
+      {R"({"components":[{"type":"TestRunner","mood":"Angry"}]})", "/components/0/mood: unknown enum member 'Angry'"},
+      {R"({"components":[{"type":"TestRunner","mood":7}]})", "/components/0/mood: no enum member has value 7"},
+      {R"({"components":[{"type":"TestRunner","spawn":[1,2]}]})", "/components/0/spawn: expected [x, y, z]"},
+      {R"({"components":[{"type":"TestRunner","waypoints":[[0,0,0],[1,"x",0]]}]})", "/components/0/waypoints/1/1: expected a number"},
+      {R"({"components":[{"type":"TestRunner","colour":1}]})", "/components/0/colour: unknown field 'colour' of TestRunner"},
+      {R"({"children":[{"name":"a","layer":"Nope"}]})", "/children/0/layer: unknown layer 'Nope'"},
+      {R"({"children":[{"name":"a","posiiton":[0,0,0]}]})", "/children/0/posiiton: unknown key 'posiiton'"},
+      {R"({"children":[{"template":"../secret"}]})", "/children/0/template: resource path refused"},
+  };
+  const std::string dir = std::string(LD_TEST_FIXTURES) + "/templates/Tmp";
+  std::filesystem::create_directories(dir);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].json);
+    std::string name = "case" + std::to_string(i);
+    {
+      std::ofstream(dir + "/" + name + ".json") << cases[i].json;
+    }
+    Debug::Sink().Clear();
+    EXPECT_FALSE(Resources::Load("Tmp/" + name));
+    EXPECT_TRUE(Debug::Sink().Contains(std::string("assets/Tmp/") + name + ".json at " + cases[i].pointer))
+        << (Debug::Sink().Entries().empty() ? "(no log)" : Debug::Sink().Entries().back().text);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Templates, UnsafeResourcePathsAreRefused) {
+  const std::string bad[] = {"/etc/passwd", "../x", "Role/../../x", "Role//Runner", std::string("Role\0x", 6),
+                             "C:/x", "Role\\Runner", "", "~/x"};
+  for (const auto& p : bad) EXPECT_FALSE(Resources::IsSafePath(p)) << p;
+  EXPECT_TRUE(Resources::IsSafePath("Role/Runner"));
+  EXPECT_TRUE(Resources::IsSafePath("Level/Level1"));
+  EXPECT_FALSE(Resources::Load(std::string("Role/Runner\0.json", 17)));
+  EXPECT_TRUE(Debug::Sink().Contains("resource path refused"));
+}
+
+TEST_F(Templates, LayerNamesComeFromTheSettingsAsset) {
+  EXPECT_EQ(LayerMask::NameToLayer("Runner"), 8);
+  EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+  EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+  EXPECT_EQ(LayerMask::GetMask({"Runner", "Obstacle", "Nope"}), (1 << 8) | (1 << 9));
+  EXPECT_EQ(LayerMask::LayerToName(9), "Obstacle");
+  EXPECT_EQ(LayerMask::LayerToName(40), "");
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class Recorder : public Behaviour {
+ public:
+  std::string id;
+  explicit Recorder(std::string i = "R") : id(std::move(i)) {}
+  void Awake() override { g_log.push_back(id + ".Awake"); }
+  void OnEnable() override { g_log.push_back(id + ".OnEnable"); }
+  void Start() override { g_log.push_back(id + ".Start"); }
+  void FixedUpdate() override { g_log.push_back(id + ".FixedUpdate"); }
+  void Update() override { g_log.push_back(id + ".Update"); }
+  void LateUpdate() override { g_log.push_back(id + ".LateUpdate"); }
+  void OnDisable() override { g_log.push_back(id + ".OnDisable"); }
+  void OnDestroy() override { g_log.push_back(id + ".OnDestroy"); }
+};
+
+class Counter : public Behaviour {
+ public:
+  int fixed = 0, updates = 0;
+  void FixedUpdate() override { ++fixed; }
+  void Update() override { ++updates; }
+};
+
+class Thrower : public Behaviour {
+ public:
+  Ref<Transform> missing;
+  int calls = 0;
+  void Update() override {
+    ++calls;
+    missing->SetPosition({1, 2, 3});  // throws: the reference was never set
+  }
+};
+
+class Fixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    Debug::Sink().Clear();
+  }
+  Engine engine;
+  Scene& scene = engine.scene();
+};
+
+std::size_t Count(const std::string& entry) {
+  std::size_t n = 0;
+  for (auto& e : g_log) n += e == entry;
+  return n;
+}
+
+}  // namespace
+
+TEST_F(Fixture, FrameOrderOfOneFrame) {
+  GameObject& go = scene.CreateGameObject("a");
+  go.AddComponent<Recorder>("A");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+  g_log.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+  g_log.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(Fixture, InactiveObjectWakesOnlyWhenActivated) {
+  GameObject& go = scene.CreateGameObject("a");
+  go.SetActive(false);
+  go.AddComponent<Recorder>("A");
+  engine.Tick(0.1f);
+  EXPECT_TRUE(g_log.empty());
+  go.SetActive(true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.Awake", "A.OnEnable"}));
+  go.SetActive(false);
+  go.SetActive(true);
+  EXPECT_EQ(Count("A.Awake"), 1u);
+  EXPECT_EQ(Count("A.OnEnable"), 2u);
+  EXPECT_EQ(Count("A.OnDisable"), 1u);
+  engine.Tick(0.02f);
+  engine.Tick(0.02f);
+  EXPECT_EQ(Count("A.Start"), 1u);
+}
+
+TEST_F(Fixture, ChildUnderInactiveParentFollowsTheParent) {
+  GameObject& parent = scene.CreateGameObject("p");
+  GameObject& child = scene.CreateGameObject("c", &parent.transform());
+  child.AddComponent<Recorder>("C");
+  parent.SetActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_EQ(Count("C.OnDisable"), 1u);
+  child.SetActive(false);
+  parent.SetActive(true);  // the child stays inactive itself
+  EXPECT_EQ(Count("C.OnEnable"), 1u);
+  child.SetActive(true);
+  EXPECT_EQ(Count("C.OnEnable"), 2u);
+}
+
+TEST_F(Fixture, DisabledBehaviourGetsNoCallbacksButKeepsItsTasks) {
+  GameObject& go = scene.CreateGameObject("a");
+  auto& c = go.AddComponent<Counter>();
+  int fired = 0;
+  c.StartTask(0.05f, [&] { ++fired; }, 0.05f);
+  c.SetEnabled(false);
+  for (int i = 0; i < 6; ++i) engine.Tick(0.02f);
+  EXPECT_EQ(c.updates, 0);
+  EXPECT_EQ(fired, 2);  // 0.05 and 0.10 passed within 0.12 s
+}
+
+TEST_F(Fixture, FixedStepsPerFrame) {
+  struct Case { float dt; int steps; };
+  const Case cases[] = {{0.05f, 2}, {1.0f, 16}, {0.02f, 1}, {0.01f, 0}, {1.0f / 60.0f, 0}, {0.06f, 3}, {0.0f, 0}};
+  for (const auto& c : cases) {
+    Engine e;
+    auto& counter = e.scene().CreateGameObject("c").AddComponent<Counter>();
+    e.Tick(c.dt);
+    EXPECT_EQ(counter.fixed, c.steps) << "dt " << c.dt;
+    EXPECT_EQ(counter.updates, 1);
+  }
+  // The remainder carries over: three frames of 1/60 s make 2 steps of 0.02 s (0.05 s).
+  Engine e;
+  auto& counter = e.scene().CreateGameObject("c").AddComponent<Counter>();
+  for (int i = 0; i < 3; ++i) e.Tick(1.0f / 60.0f);
+  EXPECT_EQ(counter.fixed, 2);
+}
+
+TEST_F(Fixture, DeltaTimeIsTheFixedStepInsideFixedUpdate) {
+  struct Probe : Behaviour {
+    float inFixed = -1, inUpdate = -1;
+    void FixedUpdate() override { inFixed = Time::deltaTime(); }
+    void Update() override { inUpdate = Time::deltaTime(); }
+  };
+  auto& p = scene.CreateGameObject("p").AddComponent<Probe>();
+  engine.Tick(0.05f);
+  EXPECT_FLOAT_EQ(p.inFixed, 0.02f);
+  EXPECT_FLOAT_EQ(p.inUpdate, 0.05f);
+  Time::SetTimeScale(0.5f);
+  engine.Tick(0.1f);
+  EXPECT_FLOAT_EQ(p.inUpdate, 0.05f);
+}
+
+TEST_F(Fixture, DestroyTakesEffectAtTheEndOfTheFrame) {
+  struct Killer : Behaviour {
+    Ref<GameObject> victim;
+    bool sawVictimAfterDestroy = false;
+    void Update() override {
+      if (!victim) return;
+      gameObject().scene().Destroy(victim);
+      sawVictimAfterDestroy = static_cast<bool>(victim);
+    }
+  };
+  GameObject& victim = scene.CreateGameObject("victim");
+  victim.AddComponent<Recorder>("V");
+  GameObject& child = scene.CreateGameObject("child", &victim.transform());
+  Ref<GameObject> childRef(child);
+  auto& k = scene.CreateGameObject("killer").AddComponent<Killer>();
+  k.victim = Ref<GameObject>(victim);
+  Ref<GameObject> victimRef(victim);
+  engine.Tick(0.02f);
+  EXPECT_TRUE(k.sawVictimAfterDestroy);
+  EXPECT_FALSE(victimRef);
+  EXPECT_TRUE(victimRef == nullptr);
+  EXPECT_FALSE(childRef);
+  EXPECT_EQ(Count("V.OnDisable"), 1u);
+  EXPECT_EQ(Count("V.OnDestroy"), 1u);
+  // Dereferencing the dead handle throws instead of touching freed memory.
+  EXPECT_THROW(victimRef->name(), MissingReference);
+}
+
+TEST_F(Fixture, ReusedSlotDoesNotReviveAnOldHandle) {
+  Ref<GameObject> old(scene.CreateGameObject("old"));
+  scene.DestroyImmediate(old.Get());
+  Ref<GameObject> fresh(scene.CreateGameObject("fresh"));
+  EXPECT_FALSE(old);
+  EXPECT_EQ(fresh->name(), "fresh");
+  EXPECT_FALSE(old == fresh);
+}
+
+TEST_F(Fixture, MissingReferenceIsLoggedOncePerSiteAndOthersStillRun) {
+  GameObject& go = scene.CreateGameObject("a");
+  auto& t1 = go.AddComponent<Thrower>();
+  auto& t2 = scene.CreateGameObject("b").AddComponent<Thrower>();
+  auto& after = scene.CreateGameObject("c").AddComponent<Counter>();
+  for (int i = 0; i < 5; ++i) engine.Tick(0.02f);
+  EXPECT_EQ(t1.calls, 5);
+  EXPECT_EQ(t2.calls, 5);
+  EXPECT_EQ(after.updates, 5);
+  EXPECT_EQ(Debug::Sink().Count("MissingReference in Thrower.Update"), 1u);
+}
+
+TEST_F(Fixture, TimedTasksStopOnDeactivationNotOnDisable) {
+  GameObject& go = scene.CreateGameObject("a");
+  auto& c = go.AddComponent<Counter>();
+  int once = 0, repeating = 0;
+  c.StartTask(0.1f, [&] { ++once; });
+  c.StartTask(0.0f, [&] { ++repeating; }, 0.02f);
+  engine.Tick(0.02f);
+  EXPECT_EQ(repeating, 1);
+  go.SetActive(false);
+  go.SetActive(true);
+  for (int i = 0; i < 10; ++i) engine.Tick(0.02f);
+  EXPECT_EQ(once, 0);
+  EXPECT_EQ(repeating, 1);
+  // A task that stops itself from inside does not run again.
+  TaskId id = 0;
+  id = c.StartTask(0.0f, [&] { ++once; c.StopTask(id); }, 0.0f);
+  engine.Tick(0.02f);
+  engine.Tick(0.02f);
+  EXPECT_EQ(once, 1);
+}
+
+TEST_F(Fixture, BehaviourAddedDuringUpdateStartsNextFrame) {
+  struct Spawner : Behaviour {
+    bool done = false;
+    void Update() override {
+      if (done) return;
+      done = true;
+      gameObject().AddComponent<Recorder>("N");
+    }
+  };
+  scene.CreateGameObject("s").AddComponent<Spawner>();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"N.Awake", "N.OnEnable"}));
+  g_log.clear();
+  engine.Tick(0.0f);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"N.Start", "N.Update", "N.LateUpdate"}));
+}
+
+TEST_F(Fixture, FindWithTagSkipsInactiveAndDontDestroyOnLoadSurvivesUnload) {
+  GameObject& a = scene.CreateGameObject("a");
+  a.SetTag("GameController");
+  a.SetActive(false);
+  GameObject& b = scene.CreateGameObject("b");
+  b.SetTag("GameController");
+  EXPECT_EQ(scene.FindWithTag("GameController").Get(), &b);
+  EXPECT_FALSE(scene.FindWithTag("Nope"));
+  scene.DontDestroyOnLoad(a);
+  Ref<GameObject> ra(a), rb(b);
+  scene.UnloadObjects();
+  EXPECT_TRUE(ra);
+  EXPECT_FALSE(rb);
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+
+using namespace engine;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class TransformTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  Scene& scene = engine.scene();
+  Transform& Make(const char* name, Transform* parent = nullptr) {
+    return scene.CreateGameObject(name, parent).transform();
+  }
+};
+}  // namespace
+
+TEST_F(TransformTest, WorldAndLocalThroughAScaledRotatedParent) {
+  Transform& p = Make("p");
+  p.SetPosition({10, 0, 0});
+  p.SetEulerAngles({0, 90, 0});
+  p.SetLocalScale({2, 2, 2});
+  Transform& c = Make("c", &p);
+  c.SetLocalPosition({0, 0, 1});
+  ExpectNear(c.position(), {12, 0, 0});
+  ExpectNear(p.InverseTransformPoint({12, 0, 0}), {0, 0, 1});
+  c.SetPosition({10, 4, 0});
+  ExpectNear(c.localPosition(), {0, 2, 0});
+  c.SetRotation(Quaternion::Euler(0, 180, 0));
+  ExpectNear(c.localEulerAngles(), {0, 90, 0}, 2e-3f);
+  // Moving the parent moves the child and changes its stamp.
+  auto stamp = c.changeStamp();
+  p.Translate({0, 0, 1}, Space::World);
+  EXPECT_NE(c.changeStamp(), stamp);
+  ExpectNear(c.position(), {10, 4, 1});
+}
+
+TEST_F(TransformTest, SetParentKeepsOrDropsTheWorldPose) {
+  Transform& p = Make("p");
+  p.SetPosition({5, 0, 0});
+  Transform& c = Make("c");
+  c.SetPosition({1, 1, 1});
+  c.SetParent(&p, true);
+  ExpectNear(c.position(), {1, 1, 1});
+  ExpectNear(c.localPosition(), {-4, 1, 1});
+  Transform& d = Make("d");
+  d.SetPosition({1, 1, 1});
+  d.SetParent(&p, false);
+  ExpectNear(d.position(), {6, 1, 1});
+  // A cycle is refused.
+  p.SetParent(&d);
+  EXPECT_EQ(p.parent(), nullptr);
+}
+
+TEST_F(TransformTest, ChildrenOrderFindAndGetChild) {
+  Transform& root = Make("root");
+  Make("Follow", &root);
+  Transform& bodies = Make("Bodies", &root);
+  Make("Body1", &bodies);
+  Make("Body2", &bodies);
+  EXPECT_EQ(root.childCount(), 2);
+  EXPECT_EQ(root.GetChild(1)->gameObject().name(), "Bodies");
+  EXPECT_FALSE(root.GetChild(2));
+  EXPECT_FALSE(root.GetChild(-1));
+  EXPECT_EQ(root.Find("Bodies/Body2")->gameObject().name(), "Body2");
+  EXPECT_FALSE(root.Find("Body1"));  // not a direct child
+  EXPECT_EQ(bodies.GetChild(1)->GetSiblingIndex(), 1);
+}
+
+TEST_F(TransformTest, TranslateRotateRotateAroundLookAt) {
+  Transform& t = Make("t");
+  t.SetEulerAngles({0, 90, 0});
+  t.Translate({0, 0, 2});  // self space: along its forward (+x)
+  ExpectNear(t.position(), {2, 0, 0});
+  t.Translate({0, 0, 2}, Space::World);
+  ExpectNear(t.position(), {2, 0, 2});
+  t.Rotate({0, 90, 0});
+  ExpectNear(t.forward(), {0, 0, -1});
+  t.SetPosition({1, 0, 0});
+  t.RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+  ExpectNear(t.position(), {0, 0, -1});
+  t.LookAt(Vector3{0, 0, 5});
+  ExpectNear(t.forward(), {0, 0, 1});
+  // Looking at its own position changes nothing rather than producing NaN.
+  t.LookAt(t.position());
+  ExpectNear(t.forward(), {0, 0, 1});
+}
+
+TEST_F(TransformTest, ZeroScaleParentNeverDividesByZero) {
+  Transform& p = Make("p");
+  p.SetLocalScale({0, 1, 1});
+  Transform& c = Make("c", &p);
+  c.SetPosition({3, 2, 1});
+  Vector3 lp = c.localPosition();
+  EXPECT_TRUE(std::isfinite(lp.x) && std::isfinite(lp.y) && std::isfinite(lp.z));
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+
+using namespace engine;
+
+namespace {
+class InputTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  void Frame() { engine.Tick(1.0f / 60.0f); }
+  TouchPhase Phase(int index = 0) { return Input::GetTouch(index).phase; }
+};
+}  // namespace
+
+TEST_F(InputTest, PressHoldMoveRelease) {
+  Input::FeedTouchDown(3, {100, 200});
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 3);
+  EXPECT_EQ(Phase(), TouchPhase::Began);
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Stationary);
+  Input::FeedTouchMove(3, {110, 190});
+  Input::FeedTouchMove(3, {120, 200});
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).deltaPosition, Vector2(20, 0));
+  Input::FeedTouchMove(3, {120, 200});  // no real movement
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Stationary);
+  Input::FeedTouchUp(3, {125, 200});
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(125, 200));
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_THROW(Input::GetTouch(0), MissingReference);
+}
+
+TEST_F(InputTest, CancelAndATapWithinOneFrame) {
+  Input::FeedTouchDown(0, {1, 1});
+  Frame();
+  Input::FeedTouchCancel(0);
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Canceled);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  // Down and up in the same frame: the touch is seen as begun, then as ended.
+  Input::FeedTouchDown(0, {5, 5});
+  Input::FeedTouchUp(0, {5, 5});
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Began);
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Ended);
+}
+
+TEST_F(InputTest, TwoFingersKeepTheirOrder) {
+  Input::FeedTouchDown(7, {1, 1});
+  Frame();
+  Input::FeedTouchDown(2, {9, 9});
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+  EXPECT_EQ(Phase(0), TouchPhase::Stationary);
+  EXPECT_EQ(Phase(1), TouchPhase::Began);
+  Input::FeedTouchUp(7, {1, 1});
+  Frame();
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
+  ASSERT_NE(Input::FindTouch(2), nullptr);
+  EXPECT_EQ(Input::FindTouch(7), nullptr);
+}
+
+TEST_F(InputTest, LeftMouseButtonIsFingerZero) {
+  Input::FeedMouse({10, 10}, false);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+  Input::FeedMouse({10, 10}, true);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+  Input::FeedMouse({30, 10}, true);
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Moved);
+  Input::FeedMouse({30, 10}, false);
+  Frame();
+  EXPECT_EQ(Phase(), TouchPhase::Ended);
+  EXPECT_TRUE(!Input::GetMouseButton(0));
+}
