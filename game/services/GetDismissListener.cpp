@@ -1,0 +1,3 @@
+#include "game/services/GetDismissListener.h"
+
+void GetDismissListener::OnDismiss(sdk::AdMediation& /*sender*/) {}

@@ -1,0 +1,238 @@
+#include "sdk/local_analytics.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine/core/application.h"
+#include "engine/core/debug.h"
+
+namespace sdk {
+namespace {
+
+const char* CategoryOf(AnalyticsRecord::Kind kind) {
+  switch (kind) {
+    case AnalyticsRecord::Kind::SessionStart: return "session_start";
+    case AnalyticsRecord::Kind::Progression: return "progression";
+    case AnalyticsRecord::Kind::Ad: return "ad";
+    case AnalyticsRecord::Kind::Design: return "design";
+    case AnalyticsRecord::Kind::SessionEnd: return "session_end";
+  }
+  return "unknown";
+}
+
+std::string UtcTimestamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&secs, &tm);
+  char buf[40];
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  char out[48];
+  std::snprintf(out, sizeof out, "%.*s.%03dZ", static_cast<int>(n), buf, static_cast<int>(ms < 0 ? 0 : ms));
+  return out;
+}
+
+std::string NewSessionId() {
+  std::uint64_t seed = 0;
+  try {
+    std::random_device rd;
+    seed = (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  } catch (const std::exception&) {
+    seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  std::mt19937_64 gen(seed);
+  const std::uint64_t a = gen();
+  const std::uint64_t b = gen();
+  char out[40];
+  std::snprintf(out, sizeof out, "%08llx-%04llx-%04llx-%04llx-%012llx",
+                static_cast<unsigned long long>(a >> 32), static_cast<unsigned long long>((a >> 16) & 0xffff),
+                static_cast<unsigned long long>(a & 0xffff), static_cast<unsigned long long>(b >> 48),
+                static_cast<unsigned long long>(b & 0xffffffffffffULL));
+  return out;
+}
+
+// Never throws: a level text with broken UTF-8 must not take the game down.
+std::string DumpLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+}  // namespace
+
+LocalAnalytics::LocalAnalytics() : LocalAnalytics(Options{}) {}
+
+LocalAnalytics::LocalAnalytics(Options options) : options_(std::move(options)) {
+  builds_.assign(options_.platforms.size(), "0.1");
+  lastFlush_ = Now();
+}
+
+LocalAnalytics::~LocalAnalytics() {
+  try {
+    if (initialized_ && !ended_) Shutdown();
+    else Flush();
+  } catch (...) {
+    // Nothing can be reported from here; the lines are lost either way.
+  }
+}
+
+std::chrono::steady_clock::time_point LocalAnalytics::Now() const {
+  return options_.clock ? options_.clock() : std::chrono::steady_clock::now();
+}
+
+std::string LocalAnalytics::Build(std::size_t index) const { return index < builds_.size() ? builds_[index] : std::string(); }
+
+void LocalAnalytics::SetBuild(std::size_t index, const std::string& build) {
+  if (index >= builds_.size()) {
+    engine::Debug::LogWarning("analytics: no build entry " + std::to_string(index) + "; ignored");
+    return;
+  }
+  builds_[index] = build;
+}
+
+std::string LocalAnalytics::CurrentBuild() const {
+  for (std::size_t i = 0; i < options_.platforms.size() && i < builds_.size(); ++i)
+    if (options_.platforms[i] == options_.platform) return builds_[i];
+  return builds_.empty() ? std::string() : builds_.front();
+}
+
+std::string LocalAnalytics::FilePath() const {
+  if (!options_.writeFile) return {};
+  const std::string dir = options_.dataDir.empty() ? engine::Application::persistentDataPath() : options_.dataDir;
+  return (std::filesystem::path(dir) / kFileName).string();
+}
+
+void LocalAnalytics::SetRedactedValues(std::vector<std::string> values) {
+  redacted_.clear();
+  for (auto& v : values)
+    if (!v.empty()) redacted_.push_back(std::move(v));
+}
+
+void LocalAnalytics::Initialize() {
+  if (initialized_) {
+    engine::Debug::LogWarning("analytics: Initialize called again; ignored");
+    return;
+  }
+  initialized_ = true;
+  sessionId_ = NewSessionId();
+  sessionBuild_ = CurrentBuild();
+  sessionSeconds_ = 0.0;
+  Emit({AnalyticsRecord::Kind::SessionStart, UtcTimestamp(), nlohmann::json::object()});
+  engine::Debug::Log("analytics: session started, build " + sessionBuild_);
+  while (!beforeInit_.empty()) {
+    Emit(beforeInit_.front());
+    beforeInit_.pop_front();
+  }
+  Flush();
+}
+
+void LocalAnalytics::AddProgressionEvent(ProgressionStatus status, const std::string& level) {
+  Add(AnalyticsRecord::Kind::Progression, {{"status", ToString(status)}, {"level", level}});
+}
+
+void LocalAnalytics::AddAdEvent(AdAction action, AdType type, const std::string& level, const std::string& placement) {
+  Add(AnalyticsRecord::Kind::Ad,
+      {{"action", ToString(action)}, {"ad_type", ToString(type)}, {"level", level}, {"placement", placement}});
+}
+
+void LocalAnalytics::AddDesignEvent(const std::string& eventId) {
+  Add(AnalyticsRecord::Kind::Design, {{"event_id", eventId}});
+}
+
+void LocalAnalytics::Add(AnalyticsRecord::Kind kind, nlohmann::json fields) {
+  bool redacted = false;
+  for (auto& [key, value] : fields.items()) {
+    if (!value.is_string()) continue;
+    const std::string& text = value.get_ref<const std::string&>();
+    for (const auto& secret : redacted_) {
+      if (text.find(secret) != std::string::npos) {
+        value = "<redacted>";
+        redacted = true;
+        break;
+      }
+    }
+  }
+  if (redacted)
+    engine::Debug::LogWarning(std::string("analytics: a field of a ") + CategoryOf(kind) +
+                              " event held a credential and was redacted");
+
+  Held held{kind, UtcTimestamp(), std::move(fields)};
+  if (!initialized_) {
+    if (beforeInit_.empty()) engine::Debug::LogWarning("analytics: events before Initialize are held until it runs");
+    if (beforeInit_.size() >= kMaxUnwritten) beforeInit_.pop_front();
+    beforeInit_.push_back(std::move(held));
+    return;
+  }
+  Emit(held);
+  MaybeFlushByClock();
+}
+
+void LocalAnalytics::Emit(const Held& held) {
+  nlohmann::json line = {{"ts", held.ts},           {"session", sessionId_},
+                         {"build", sessionBuild_},  {"platform", options_.platform},
+                         {"seq", seq_++},           {"category", CategoryOf(held.kind)}};
+  if (held.fields.is_object()) line.update(held.fields);
+  AnalyticsRecord record{held.kind, DumpLine(line)};
+  if (options_.writeFile) {
+    if (unwritten_.size() >= kMaxUnwritten) {
+      unwritten_.pop_front();
+      if (!warnedDrop_) engine::Debug::LogWarning("analytics: too many unwritten lines; dropping the oldest");
+      warnedDrop_ = true;
+    }
+    unwritten_.push_back(record.line);
+  }
+  if (records_.size() >= kMaxRecords) records_.pop_front();
+  records_.push_back(std::move(record));
+}
+
+void LocalAnalytics::Pump(double dtSeconds) {
+  if (std::isfinite(dtSeconds) && dtSeconds > 0.0) {
+    sessionSeconds_ += dtSeconds;
+    sinceFlush_ += dtSeconds;
+  }
+  if (sinceFlush_ >= kFlushIntervalSeconds) Flush();
+  else MaybeFlushByClock();
+}
+
+void LocalAnalytics::MaybeFlushByClock() {
+  if (Now() - lastFlush_ >= std::chrono::duration<double>(kFlushIntervalSeconds)) Flush();
+}
+
+void LocalAnalytics::Flush() {
+  sinceFlush_ = 0.0;
+  lastFlush_ = Now();
+  if (!options_.writeFile || unwritten_.empty()) return;
+  const std::filesystem::path path = FilePath();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::string text;
+  for (const auto& l : unwritten_) {
+    text += l;
+    text += '\n';
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (out) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+  }
+  if (!out) {
+    if (!warnedWrite_)
+      engine::Debug::LogError("analytics: cannot write " + path.string() + "; events are kept in memory");
+    warnedWrite_ = true;
+    return;
+  }
+  unwritten_.clear();
+}
+
+void LocalAnalytics::Shutdown() {
+  if (initialized_ && !ended_) {
+    ended_ = true;
+    const double length = std::round(sessionSeconds_ * 1000.0) / 1000.0;
+    Emit({AnalyticsRecord::Kind::SessionEnd, UtcTimestamp(), {{"length_s", length}}});
+    engine::Debug::Log("analytics: session ended");
+  }
+  Flush();
+}
+
+}  // namespace sdk
