@@ -63,7 +63,10 @@ struct DecodeContext {
   struct Scope {
     DecodeContext& c;
     std::string saved;
-    Scope(DecodeContext& ctx, const std::string& token) : c(ctx), saved(ctx.pointer) { c.pointer += "/" + Escape(token); }
+    Scope(DecodeContext& ctx, const std::string& token) : c(ctx), saved(ctx.pointer) {
+      c.pointer += '/';
+      c.pointer += Escape(token);
+    }
     ~Scope() { c.pointer = saved; }
   };
   static std::string Escape(const std::string& token);

@@ -1,0 +1,390 @@
+#include "engine/anim/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/animator_system.h"
+#include "engine/core/debug.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+namespace {
+
+constexpr double kEmptyStateLength = 1.0;  // seconds, as the commercial engine's empty states
+// A looping clip shorter than a frame passes its events many times per step; beyond this many
+// passes in one step the earliest are skipped, so a tiny clip at a high speed cannot stall.
+constexpr long long kMaxLoopPassesPerStep = 100;
+constexpr float kMaxNormalizedTime = 1e6f;
+constexpr float kMaxSpeed = 1e4f;
+
+double StateLength(const AnimatorController& c, const AnimatorState& s) {
+  return s.clip >= 0 ? static_cast<double>(c.animationClips[static_cast<std::size_t>(s.clip)].length)
+                     : kEmptyStateLength;
+}
+
+// Appended piecewise: GCC 12 misreports `"'" + std::string(s)` under -O2 (-Wrestrict).
+std::string Quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '\'';
+  out += s;
+  out += '\'';
+  return out;
+}
+
+std::string LayerKey(int layer) {
+  std::string out(1, '#');
+  out += std::to_string(layer);
+  return out;
+}
+
+}  // namespace
+
+// --- AnimatorStateInfo ---
+
+std::string_view AnimatorStateInfo::name() const {
+  if (!controller_ || state_ < 0) return {};
+  return controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)].name;
+}
+
+bool AnimatorStateInfo::IsName(std::string_view stateName) const {
+  if (!controller_ || state_ < 0) return false;
+  const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];
+  const std::string& s = layer.states[static_cast<std::size_t>(state_)].name;
+  if (stateName == s) return true;
+  const std::string& l = layer.name;
+  return stateName.size() == l.size() + 1 + s.size() && stateName.substr(0, l.size()) == l &&
+         stateName[l.size()] == '.' && stateName.substr(l.size() + 1) == s;
+}
+
+// --- Animator ---
+
+Animator::Animator() = default;
+
+Animator::~Animator() {
+  if (system_) system_->Unregister(*this);
+}
+
+void Animator::OnEnable() { AnimatorSystem::Current().Register(*this); }
+
+void Animator::OnDisable() {
+  if (system_) system_->Unregister(*this);
+  // A re-activated animator starts again from the controller's defaults.
+  initialised_ = false;
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+  std::string where, why;
+  if (controller && controller->FindProblem(&where, &why)) {
+    // Only a controller built in code can get here: the parser refuses these.
+    Debug::LogError("Animator on '" + gameObject().name() + "': controller '" + controller->name + "' refused (" +
+                    where + ": " + why + ")");
+    controller = nullptr;
+  }
+  controller_ = std::move(controller);
+  eventOverrides_.clear();
+  initialised_ = false;
+  warnedNoController_ = false;
+}
+
+void Animator::SetSpeed(float s) {
+  if (!(s >= 0) || !(s <= kMaxSpeed)) {
+    if (ShouldWarn('v', "speed"))
+      Debug::LogWarning("Animator on '" + gameObject().name() + "': speed " + std::to_string(s) +
+                        " is not supported (0.." + std::to_string(kMaxSpeed) + "); using " +
+                        (s > kMaxSpeed ? std::to_string(kMaxSpeed) : std::string("0")));
+    s = s > kMaxSpeed ? kMaxSpeed : 0.0f;
+  }
+  speed_ = s;
+}
+
+bool Animator::ShouldWarn(char kind, std::string_view name) const {
+  return AnimatorSystem::Current().FirstWarning(controller_.get(), kind, name);
+}
+
+bool Animator::Ready() const {
+  if (!controller_) {
+    if (!warnedNoController_) {
+      warnedNoController_ = true;
+      Debug::LogWarning("Animator on '" + gameObject().name() + "' has no controller; call ignored");
+    }
+    return false;
+  }
+  if (!initialised_) ResetRuntime();
+  return true;
+}
+
+void Animator::ResetRuntime() const {
+  const AnimatorController& c = *controller_;
+  params_.resize(c.parameters.size());
+  for (std::size_t i = 0; i < c.parameters.size(); ++i) params_[i] = c.parameters[i].defaultValue ? 1 : 0;
+  layers_.assign(c.layers.size(), LayerRuntime{});
+  for (std::size_t i = 0; i < c.layers.size(); ++i) {
+    const AnimatorLayer& l = c.layers[i];
+    layers_[i].state = l.states.empty() ? -1 : l.defaultState;
+  }
+  initialised_ = true;
+}
+
+void Animator::SetBool(std::string_view parameterName, bool value) {
+  if (!Ready()) return;
+  int i = controller_->FindParameter(parameterName);
+  if (i < 0) {
+    if (ShouldWarn('p', parameterName))
+      Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
+                        " does not exist in controller '" + controller_->name + "'; ignored");
+    return;
+  }
+  params_[static_cast<std::size_t>(i)] = value ? 1 : 0;
+}
+
+bool Animator::GetBool(std::string_view parameterName) const {
+  if (!Ready()) return false;
+  int i = controller_->FindParameter(parameterName);
+  if (i < 0) {
+    if (ShouldWarn('p', parameterName))
+      Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
+                        " does not exist in controller '" + controller_->name + "'; read as false");
+    return false;
+  }
+  return params_[static_cast<std::size_t>(i)] != 0;
+}
+
+int Animator::layerCount() const { return controller_ ? static_cast<int>(controller_->layers.size()) : 0; }
+
+int Animator::GetLayerIndex(std::string_view layerName) const {
+  return controller_ ? controller_->FindLayer(layerName) : -1;
+}
+
+bool Animator::HasState(int layer, std::string_view stateName) const {
+  if (!controller_ || layer < 0 || layer >= layerCount()) return false;
+  return controller_->layers[static_cast<std::size_t>(layer)].FindState(stateName) >= 0;
+}
+
+int Animator::ResolveLayer(std::string_view stateName, int layer, int* state) const {
+  const AnimatorController& c = *controller_;
+  if (layer == -1) {
+    for (std::size_t li = 0; li < c.layers.size(); ++li) {
+      int s = c.layers[li].FindState(stateName);
+      if (s >= 0) {
+        *state = s;
+        return static_cast<int>(li);
+      }
+    }
+  } else if (layer < 0 || layer >= static_cast<int>(c.layers.size())) {
+    if (ShouldWarn('l', LayerKey(layer)))
+      Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + c.name + "' has no layer " +
+                        std::to_string(layer) + "; ignored");
+    return -1;
+  } else if (int s = c.layers[static_cast<std::size_t>(layer)].FindState(stateName); s >= 0) {
+    *state = s;
+    return layer;
+  }
+  if (ShouldWarn('s', stateName))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': state " + Quoted(stateName) +
+                      " does not exist in controller '" + c.name + "'; ignored");
+  return -1;
+}
+
+void Animator::Enter(int layer, int state, double time) {
+  LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  l.state = state;
+  l.time = time;
+  l.fresh = true;
+}
+
+void Animator::Play(std::string_view stateName, int layer) {
+  if (!Ready()) return;
+  int state = -1;
+  int li = ResolveLayer(stateName, layer, &state);
+  if (li < 0) return;
+  if (layers_[static_cast<std::size_t>(li)].state == state) return;  // already playing: not restarted
+  Enter(li, state, 0.0);
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  if (!Ready()) return;
+  int state = -1;
+  int li = ResolveLayer(stateName, layer, &state);
+  if (li < 0) return;
+  if (!(normalizedTime >= 0)) normalizedTime = 0;  // negative and NaN
+  if (normalizedTime > kMaxNormalizedTime) normalizedTime = kMaxNormalizedTime;
+  const AnimatorState& st = controller_->layers[static_cast<std::size_t>(li)].states[static_cast<std::size_t>(state)];
+  const double len = StateLength(*controller_, st);
+  double t = static_cast<double>(normalizedTime) * len;
+  if (!st.loop) t = std::min(t, len);
+  Enter(li, state, t);
+}
+
+void Animator::Play(std::string_view stateName, std::string_view layerName, float normalizedTime) {
+  if (!Ready()) return;
+  int li = controller_->FindLayer(layerName);
+  if (li < 0) {
+    if (ShouldWarn('l', layerName))
+      Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
+                        "' has no layer " + Quoted(layerName) + "; ignored");
+    return;
+  }
+  Play(stateName, li, normalizedTime);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!Ready()) return info;
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
+    if (ShouldWarn('l', LayerKey(layer)))
+      Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
+                        "' has no layer " + std::to_string(layer));
+    return info;
+  }
+  const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  if (l.state < 0) return info;
+  const AnimatorState& st = controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
+  const double len = StateLength(*controller_, st);
+  double n = l.time / len;
+  if (!st.loop) n = std::min(n, 1.0);
+  info.controller_ = controller_;
+  info.layer_ = layer;
+  info.state_ = l.state;
+  info.normalizedTime = static_cast<float>(n);
+  info.length = static_cast<float>(len);
+  info.speed = st.speed;
+  info.loop = st.loop;
+  return info;
+}
+
+const std::vector<AnimationEvent>& Animator::EventsOf(int clip) const {
+  const auto ci = static_cast<std::size_t>(clip);
+  if (ci < eventOverrides_.size() && eventOverrides_[ci]) return *eventOverrides_[ci];
+  return controller_->animationClips[ci].events;
+}
+
+void Animator::AddEvent(std::string_view clipName, float time, std::string functionName, std::string stringParameter) {
+  if (!Ready()) return;
+  const auto& clips = controller_->animationClips;
+  bool found = false;
+  for (std::size_t ci = 0; ci < clips.size(); ++ci) {
+    if (clips[ci].name != clipName) continue;
+    found = true;
+    if (eventOverrides_.size() < clips.size()) eventOverrides_.resize(clips.size());
+    if (!eventOverrides_[ci]) eventOverrides_[ci] = std::make_unique<std::vector<AnimationEvent>>(clips[ci].events);
+    auto& list = *eventOverrides_[ci];
+    AnimationEvent ev{Mathf::Clamp(std::isnan(time) ? 0.0f : time, 0.0f, clips[ci].length), functionName,
+                      stringParameter};
+    // After events of the same time, so they fire in the order they were added.
+    auto at = std::upper_bound(list.begin(), list.end(), ev.time,
+                               [](float t, const AnimationEvent& e) { return t < e.time; });
+    list.insert(at, std::move(ev));
+  }
+  if (!found && ShouldWarn('c', clipName))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
+                      "' has no clip " + Quoted(clipName) + "; event not added");
+}
+
+void Animator::RegisterEvent(Behaviour& owner, std::string functionName, EventHandler fn) {
+  AnimatorSystem::Current().RegisterHandler(gameObject(), owner, std::move(functionName), std::move(fn));
+}
+
+void Animator::EvaluateTransitions(std::size_t layer) {
+  const AnimatorLayer& def = controller_->layers[layer];
+  LayerRuntime& l = layers_[layer];
+  if (l.state < 0 || def.transitions.empty()) return;
+  const AnimatorState& st = def.states[static_cast<std::size_t>(l.state)];
+  double n = l.time / StateLength(*controller_, st);
+  if (!st.loop) n = std::min(n, 1.0);
+  auto holds = [&](const AnimatorTransition& t) {
+    if (t.hasExitTime && n < static_cast<double>(t.exitTime)) return false;
+    for (const AnimatorCondition& c : t.conditions)
+      if ((params_[static_cast<std::size_t>(c.parameter)] != 0) != c.value) return false;
+    return true;
+  };
+  // Transitions from any state come first, as in the commercial engine; they never re-enter
+  // the state that is already current, which would restart it on every update.
+  for (const AnimatorTransition& t : def.transitions) {
+    if (t.from == AnimatorTransition::kAnyState && t.to != l.state && holds(t)) {
+      Enter(static_cast<int>(layer), t.to, 0.0);
+      return;
+    }
+  }
+  for (const AnimatorTransition& t : def.transitions) {
+    if (t.from == l.state && holds(t)) {
+      Enter(static_cast<int>(layer), t.to, 0.0);
+      return;
+    }
+  }
+}
+
+void Animator::AdvanceLayer(std::size_t layer, double scaledDt) {
+  LayerRuntime& l = layers_[layer];
+  if (l.state < 0) return;
+  const AnimatorState& st = controller_->layers[layer].states[static_cast<std::size_t>(l.state)];
+  const double len = StateLength(*controller_, st);
+  const double from = l.time;
+  // Time windows are (from, to]; the first window of a state entered at its start also takes
+  // its start, so an event at 0 fires when the state begins.
+  const bool inclusive = l.fresh && from <= 0.0;
+  l.fresh = false;
+  double to = from + scaledDt * static_cast<double>(st.speed);
+  if (!st.loop) to = std::min(to, len);
+  l.time = to;
+  if (st.clip < 0) return;
+  const std::vector<AnimationEvent>& events = EventsOf(st.clip);
+  if (events.empty() || (to <= from && !inclusive)) return;
+
+  auto inWindow = [&](double t) { return (t > from || (inclusive && t == from)) && t <= to; };
+  if (!st.loop) {
+    for (const AnimationEvent& ev : events)
+      if (inWindow(static_cast<double>(ev.time))) pending_.push_back(ev);
+    return;
+  }
+  long long k0 = static_cast<long long>(std::floor(from / len));
+  const long long k1 = static_cast<long long>(std::floor(to / len));
+  if (k0 > 0) --k0;  // an event at the clip's end of the previous pass sits at this pass's start
+  if (k1 - k0 > kMaxLoopPassesPerStep) k0 = k1 - kMaxLoopPassesPerStep;
+  for (long long k = k0; k <= k1; ++k) {
+    const double base = static_cast<double>(k) * len;
+    for (const AnimationEvent& ev : events)
+      if (inWindow(base + static_cast<double>(ev.time))) pending_.push_back(ev);
+  }
+}
+
+void Animator::Step(float dt) {
+  if (!controller_) return;
+  if (!initialised_) ResetRuntime();
+  double k = static_cast<double>(dt) * static_cast<double>(speed_);
+  if (!(k > 0)) k = 0;  // negative and NaN frame times
+  AnimatorSystem& sys = system_ ? *system_ : AnimatorSystem::Current();
+  const Ref<Animator> self(this);
+  const std::shared_ptr<const AnimatorController> controller = controller_;
+  for (std::size_t li = 0; li < layers_.size() && li < controller->layers.size(); ++li) {
+    EvaluateTransitions(li);
+    pending_.clear();
+    AdvanceLayer(li, k);
+    for (std::size_t e = 0; e < pending_.size(); ++e) {
+      const AnimationEvent& ev = pending_[e];
+      bool known = sys.Dispatch(gameObject(), ev);
+      if (!self.Get()) return;  // destroyed at once by a handler (tools only)
+      if (!known && ShouldWarn('e', ev.functionName))
+        Debug::LogWarning("Animator on '" + gameObject().name() + "': no handler for animation event " +
+                          Quoted(ev.functionName) + " of controller '" + controller->name + "'; ignored");
+    }
+    // A handler that disabled this animator or swapped its controller ends the step.
+    if (!initialised_ || controller_ != controller) return;
+  }
+  pending_.clear();
+}
+
+// --- AnimationEvents ---
+
+void AnimationEvents::Register(Behaviour& owner, std::string functionName, Animator::EventHandler fn) {
+  AnimatorSystem::Current().RegisterHandler(owner.gameObject(), owner, std::move(functionName), std::move(fn));
+}
+
+void AnimationEvents::Unregister(const Behaviour& owner) { AnimatorSystem::Current().UnregisterHandlers(owner); }
+
+void AnimationEvents::Unregister(const Behaviour& owner, std::string_view functionName) {
+  if (functionName.empty()) return;
+  AnimatorSystem::Current().UnregisterHandlers(owner, functionName);
+}
+
+}  // namespace engine

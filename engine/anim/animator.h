@@ -1,0 +1,143 @@
+#pragma once
+// The Animator component: runs an AnimatorController on its object. Bools drive the
+// transitions, Play switches states directly, clip events call handlers that behaviours register
+// by function name. State time advances in the engine's Animate phase (after the tweens, before
+// LateUpdate) with the frame's scaled time × speed × the state's speed.
+//
+// Names the controller lacks (parameters, states, layers, event functions) are ignored with one
+// warning per name, as the commercial engine does; game code does not need to check them.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/animator_controller.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+class AnimatorSystem;
+
+// A snapshot of one layer's current state. Holds the controller alive, so it stays valid after
+// the animator changes or dies.
+struct AnimatorStateInfo {
+  // True for the state's own name or its full path "Layer.State".
+  bool IsName(std::string_view stateName) const;
+  // Empty when the layer has no current state.
+  std::string_view name() const;
+
+  // Time in the state divided by its length: grows past 1 on a looping state (the integer part
+  // counts the loops), stays at 1 once a non-looping state has ended. 0 with no state.
+  float normalizedTime = 0;
+  float length = 0;  // seconds of the state's clip at speed 1 (1 for an empty state); 0 with no state
+  float speed = 0;   // the state's own speed factor
+  bool loop = false;
+
+ private:
+  friend class Animator;
+  std::shared_ptr<const AnimatorController> controller_;
+  int layer_ = -1;
+  int state_ = -1;
+};
+
+class Animator : public Behaviour {
+ public:
+  // Called with the event being fired; it may change this animator (SetBool, Play) freely.
+  using EventHandler = std::function<void(const AnimationEvent&)>;
+
+  Animator();
+  ~Animator() override;
+
+  // Null when the animator has none; every call is then a no-op (with one warning).
+  const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const { return controller_; }
+  // Restarts from the controller's defaults: parameters, default states at time 0. A controller
+  // with broken indices (see AnimatorController::FindProblem) is refused with an error: none.
+  void SetController(std::shared_ptr<const AnimatorController> controller);
+
+  // Playback speed factor, 1 by default; 0 freezes state time and events. Negative or
+  // non-finite values are taken as 0 (reverse playback is not supported).
+  float speed() const { return speed_; }
+  void SetSpeed(float s);
+
+  void SetBool(std::string_view parameterName, bool value);
+  bool GetBool(std::string_view parameterName) const;  // false for an unknown name
+
+  // Switches to the state at once, without a transition. Without a time, playing the state
+  // that is already current in its layer does nothing (it is not restarted); otherwise the state
+  // starts at 0. `layer` -1 means the first layer that has such a state.
+  void Play(std::string_view stateName) { Play(stateName, -1); }
+  void Play(std::string_view stateName, int layer);
+  // Starts the state at `normalizedTime` (clip lengths; values past 1 count loops on a looping
+  // state and are clamped to the end otherwise), even if it is already playing. Events up to
+  // and including that time do not fire, except events at 0 when it starts at 0.
+  void Play(std::string_view stateName, int layer, float normalizedTime);
+  void Play(std::string_view stateName, std::string_view layerName, float normalizedTime);
+
+  // An empty snapshot (IsName false, times 0) for a missing layer or controller.
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  int layerCount() const;
+  // Index of the layer, or -1.
+  int GetLayerIndex(std::string_view layerName) const;
+  bool HasState(int layer, std::string_view stateName) const;
+
+  // Adds an event to every clip of this animator's controller with that name. The controller
+  // asset is shared and stays untouched: the event belongs to this animator only. `time` is in
+  // seconds and clamped into the clip.
+  void AddEvent(std::string_view clipName, float time, std::string functionName, std::string stringParameter = {});
+
+  // Registers `fn` as the handler of `functionName` for events of animators on THIS animator's
+  // object, owned by `owner`: it is dropped when the owner is destroyed, and skipped while the
+  // owner is disabled or inactive. A second registration by the same owner and name replaces
+  // the first. Same registry as AnimationEvents::Register.
+  void RegisterEvent(Behaviour& owner, std::string functionName, EventHandler fn);
+
+  // The Animate phase's step; `dt` is the frame's scaled time in seconds. Public for the
+  // system and for tools; game code never calls it.
+  void Step(float dt);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class AnimatorSystem;
+  struct LayerRuntime {
+    int state = -1;    // index in the layer, -1 when the layer has no states
+    double time = 0;   // seconds into the state (already scaled by the state's speed)
+    bool fresh = true; // entered since the last step: events at exactly 0 still fire
+  };
+
+  bool Ready() const;  // has a controller (initialising lazily); warns once when it has none
+  void ResetRuntime() const;
+  void Enter(int layer, int state, double time);
+  void EvaluateTransitions(std::size_t layer);
+  void AdvanceLayer(std::size_t layer, double scaledDt);
+  const std::vector<AnimationEvent>& EventsOf(int clip) const;
+  int ResolveLayer(std::string_view stateName, int layer, int* state) const;
+  bool ShouldWarn(char kind, std::string_view name) const;  // first time for this controller
+
+  std::shared_ptr<const AnimatorController> controller_;
+  float speed_ = 1;
+  mutable bool initialised_ = false;  // runtime state matches the controller's defaults or later
+  mutable std::vector<LayerRuntime> layers_;
+  mutable std::vector<char> params_;  // one bool per controller parameter
+  // Per clip: this animator's own copy of the clip's events once AddEvent touched it.
+  std::vector<std::unique_ptr<std::vector<AnimationEvent>>> eventOverrides_;
+  std::vector<AnimationEvent> pending_;  // events of the current step, copied so handlers may add more
+  mutable bool warnedNoController_ = false;
+  AnimatorSystem* system_ = nullptr;  // set while registered for steps
+  std::size_t slot_ = 0;               // index in the system's list while registered
+};
+
+// Event handlers for the animators on a behaviour's own object.
+struct AnimationEvents {
+  // As Animator::RegisterEvent, on `owner`'s object; usable in Awake before the object's Animator
+  // exists.
+  static void Register(Behaviour& owner, std::string functionName, Animator::EventHandler fn);
+  // Drops every handler of the owner (all objects), or only the one with that name.
+  static void Unregister(const Behaviour& owner);
+  static void Unregister(const Behaviour& owner, std::string_view functionName);
+};
+
+}  // namespace engine

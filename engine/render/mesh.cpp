@@ -1,0 +1,96 @@
+#include "engine/render/mesh.h"
+
+#include <algorithm>
+
+#include "engine/core/debug.h"
+
+namespace engine {
+
+void Mesh::Warn(const std::string& what) {
+  if (warned_) return;
+  warned_ = true;
+  Debug::LogWarning("Mesh '" + name + "': " + what);
+}
+
+void Mesh::SetVertices(const std::vector<Vector3>& v) {
+  vertices_.assign(v.begin(), v.end());
+  const int n = vertexCount();
+  if (std::any_of(triangles_.begin(), triangles_.end(), [n](int i) { return i >= n; })) {
+    Warn("vertices set below the triangles' indices; triangles dropped");
+    triangles_.clear();
+  }
+  if (!normals_.empty()) normals_.resize(vertices_.size(), Vector3::up());
+  RecalculateBounds();
+  ++version_;
+}
+
+void Mesh::SetTriangles(const std::vector<int>& t, int submesh) {
+  ++version_;
+  if (submesh != 0) {
+    Warn("only sub-mesh 0 exists; triangles ignored");
+    return;
+  }
+  if (t.size() % 3 != 0) {
+    Warn("triangle index count " + std::to_string(t.size()) + " is not a multiple of 3; triangles cleared");
+    triangles_.clear();
+    return;
+  }
+  const int n = vertexCount();
+  if (std::any_of(t.begin(), t.end(), [n](int i) { return i < 0 || i >= n; })) {
+    Warn("a triangle index lies outside the " + std::to_string(n) + " vertices; triangles cleared");
+    triangles_.clear();
+    return;
+  }
+  triangles_.assign(t.begin(), t.end());
+}
+
+void Mesh::SetNormals(const std::vector<Vector3>& n) {
+  if (n.size() != vertices_.size()) {
+    Warn("normal count differs from vertex count; normals ignored");
+    return;
+  }
+  normals_.assign(n.begin(), n.end());
+  ++version_;
+}
+
+void Mesh::RecalculateNormals() {
+  normals_.assign(vertices_.size(), Vector3::zero());
+  for (std::size_t k = 0; k + 2 < triangles_.size(); k += 3) {
+    const auto a = static_cast<std::size_t>(triangles_[k]);
+    const auto b = static_cast<std::size_t>(triangles_[k + 1]);
+    const auto c = static_cast<std::size_t>(triangles_[k + 2]);
+    // Unnormalised: its length is twice the face's area, which weights the average.
+    const Vector3 face = Vector3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
+    normals_[a] += face;
+    normals_[b] += face;
+    normals_[c] += face;
+  }
+  for (Vector3& n : normals_) {
+    const float m = n.magnitude();
+    n = m > 1e-12f ? n / m : Vector3::up();
+  }
+  ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+  if (vertices_.empty()) {
+    bounds_ = {};
+    return;
+  }
+  Vector3 lo = vertices_.front(), hi = vertices_.front();
+  for (const Vector3& v : vertices_) {
+    lo = Vector3::Min(lo, v);
+    hi = Vector3::Max(hi, v);
+  }
+  bounds_ = {(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  triangles_.clear();
+  normals_.clear();
+  bounds_ = {};
+  ++version_;
+}
+
+}  // namespace engine

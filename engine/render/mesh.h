@@ -1,0 +1,64 @@
+#pragma once
+// A run-time triangle mesh (the view fans): vertices, triangle indices, normals, bounds, in the
+// local space of the object that draws it. Shared by std::shared_ptr between the code that
+// rebuilds it and the MeshFilter that shows it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/vector.h"
+
+namespace engine {
+
+// Axis-aligned box.
+struct Bounds {
+  Vector3 center;
+  Vector3 extents;  // half the size
+  Vector3 min() const { return center - extents; }
+  Vector3 max() const { return center + extents; }
+  Vector3 size() const { return extents * 2.0f; }
+};
+
+class Mesh {
+ public:
+  explicit Mesh(std::string meshName = {}) : name(std::move(meshName)) {}
+
+  std::string name;
+
+  const std::vector<Vector3>& vertices() const { return vertices_; }
+  const std::vector<int>& triangles() const { return triangles_; }
+  // One per vertex, or empty before RecalculateNormals / SetNormals.
+  const std::vector<Vector3>& normals() const { return normals_; }
+  const Bounds& bounds() const { return bounds_; }
+  int vertexCount() const { return static_cast<int>(vertices_.size()); }
+  // Changes on every edit, so a renderer knows when to upload again.
+  std::uint64_t version() const { return version_; }
+
+  // Copies into the mesh's own storage, which keeps its capacity across frames. Triangles
+  // that would index past the new vertices are dropped (with a warning); bounds follow.
+  void SetVertices(const std::vector<Vector3>& v);
+  // Refused with a warning, leaving the triangles empty, when the count is not a multiple of 3
+  // or an index is outside the vertices. Only sub-mesh 0 exists.
+  void SetTriangles(const std::vector<int>& t, int submesh = 0);
+  // Refused with a warning unless there is exactly one per vertex.
+  void SetNormals(const std::vector<Vector3>& n);
+  // Area-weighted average of the faces around each vertex; faces wind clockwise seen from their
+  // front (left-handed), so a fan laid out by increasing heading faces up. A vertex on no face
+  // (or only on degenerate ones) gets (0, 1, 0), never a zero or NaN normal.
+  void RecalculateNormals();
+  void RecalculateBounds();
+  // Empties every array (keeping capacity).
+  void Clear();
+
+ private:
+  void Warn(const std::string& what);
+
+  std::vector<Vector3> vertices_;
+  std::vector<int> triangles_;
+  std::vector<Vector3> normals_;
+  Bounds bounds_;
+  std::uint64_t version_ = 0;
+  bool warned_ = false;  // one warning per mesh: rebuilt every frame, it would flood the log
+};
+
+}  // namespace engine
