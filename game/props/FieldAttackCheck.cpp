@@ -1,0 +1,3 @@
+#include "game/props/FieldAttackCheck.h"
+
+void FieldAttackCheck::Register(engine::TypeRegistry& r) { r.Component<FieldAttackCheck>("FieldAttackCheck"); }

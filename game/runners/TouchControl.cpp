@@ -1,0 +1,73 @@
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+
+#include "game/runners/TouchControl.h"
+#include "game/flow/GameEntrance.h"
+#include "game/runners/Player.h"
+#include "game/ui/UIcontrol.h"
+
+void TouchControl::Update() {
+  if (!m_kPlayer || m_kPlayer->m_kMainPlayerStopTouch) return;
+  if (UIcontrol::Instance->DEBUGUI->activeSelf()) return;
+  UpdateTouchState();
+  ExcuteAction();
+}
+
+void TouchControl::UpdateTouchState() {
+  UIcontrol& ui = *UIcontrol::Instance;
+  if (ui.startUI->activeSelf() || m_bStopControlTouch || ui.DEBUGUI->activeSelf()) return;
+  if (engine::Input::touchCount() == 0) {
+    m_kTouchState = TouchState::NULL;
+    return;
+  }
+  const engine::Touch touch = engine::Input::GetTouch(0);
+  if (touch.phase == engine::TouchPhase::Began) {
+    // A scene without an event system has no widget a finger could be over.
+    engine::Ref<engine::EventSystem> events = engine::EventSystem::current();
+    if (events && events->IsPointerOverGameObject(touch.fingerId)) return;
+    engine::Ref<engine::Transform> hint = ui.GameUI->transform().GetChild(0);
+    if (hint->gameObject().activeSelf()) {
+      GameEntrance& game = *m_kPlayer->m_kGameEntrance;
+      game.m_kGameStatue = GameStatueType::PLAY;
+      game.SetSpecialRunStatue(false);
+      hint->gameObject().SetActive(false);
+      game.FirstOpenAiThink();
+    }
+    m_kTouchState = TouchState::DOWN;
+  }
+  switch (touch.phase) {
+    case engine::TouchPhase::Moved: m_kTouchState = TouchState::REAPTING; break;
+    case engine::TouchPhase::Ended:
+    case engine::TouchPhase::Canceled: m_kTouchState = TouchState::UP; break;
+    default: break;
+  }
+}
+
+void TouchControl::ExcuteAction() {
+  Player& player = *m_kPlayer;
+  switch (m_kTouchState) {
+    case TouchState::DOWN:
+    case TouchState::REAPTING:
+      player.SetAnimatorSpeed(1.0f);  // skipped by the runner when it has no controller
+      player.ResetAnimatorState(RoleExcuteState::WALK);
+      player.Move();
+      break;
+    case TouchState::UP:
+      player.ResetAnimatorState(RoleExcuteState::IDLE);
+      m_kTouchState = TouchState::NULL;
+      break;
+    case TouchState::NULL: break;
+  }
+}
+
+void TouchControl::SetGameState(bool end) {
+  m_kTouchState = TouchState::NULL;
+  m_bStopControlTouch = end;
+}
+
+void TouchControl::Register(engine::TypeRegistry& r) {
+  r.Enum<TouchState>({{"NULL", 0}, {"UP", 1}, {"DOWN", 2}, {"REAPTING", 3}});
+  r.Component<TouchControl>("TouchControl")
+      .Field("m_kTouchState", &TouchControl::m_kTouchState)
+      .Field("m_kPlayer", &TouchControl::m_kPlayer);
+}

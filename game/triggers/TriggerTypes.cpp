@@ -1,0 +1,23 @@
+#include "game/triggers/TriggerTypes.h"
+
+#include "game/triggers/ChangeForwardTriggle.h"
+#include "game/triggers/CorverOpenTriggle.h"
+#include "game/triggers/EndStriggle.h"
+#include "game/triggers/GameStartTriggle.h"
+#include "game/triggers/HideCatchTriigle.h"
+#include "game/triggers/JumpDownToPointTriggle.h"
+#include "game/triggers/PoliceTriggle.h"
+#include "game/triggers/RubishCarMoveTriggle.h"
+#include "game/triggers/TriggleBase.h"
+
+void RegisterTriggerTypes(engine::TypeRegistry& r) {
+  TriggleBase::Register(r);
+  ChangeForwardTriggle::Register(r);
+  JumpDownToPointTriggle::Register(r);
+  CorverOpenTriggle::Register(r);
+  GameStartTriggle::Register(r);
+  RubishCarMoveTriggle::Register(r);
+  HideCatchTriigle::Register(r);
+  PoliceTriggle::Register(r);
+  EndStriggle::Register(r);
+}
