@@ -1,29 +1,64 @@
 #include "app/headless.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "app/startup.h"
+#include "app/touch_plan.h"
+#include "app/trace.h"
 #include "engine/assets/player_prefs.h"
+#include "engine/assets/resources.h"
 #include "engine/core/engine.h"
+#include "sdk/services.h"
 
 namespace app {
 
 int RunHeadless(const Options& options, std::ostream& out) {
   ConfigureProcess(options);
-  engine::Engine engine;
-  engine::Random::InitState(options.seed);
   engine::PlayerPrefs::Load();
+  if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
 
   constexpr double kFrame = 1.0 / 60.0;
-  const long frames = std::lround(options.seconds / kFrame);
-  for (long f = 0; f < frames; ++f) engine.Tick(static_cast<float>(kFrame));
+  std::optional<TouchBot> bot;
+  long frames = std::lround(options.seconds / kFrame);
+  if (!options.touchPlan.empty()) {
+    std::string why;
+    auto plan = ParseTouchPlan(options.touchPlan, why);  // already checked by the option parser
+    if (plan) {
+      long planFrames = plan->Frames(kFrame);
+      frames = options.secondsGiven ? std::max(frames, planFrames) : planFrames;
+      bot.emplace(std::move(*plan), kFrame);
+    }
+  }
 
-  nlohmann::json summary;
-  summary["frames"] = frames;
-  summary["sim_seconds"] = static_cast<double>(frames) * kFrame;
-  out << summary.dump() << std::endl;
+  long ran = 0;
+  {
+    engine::Engine engine;
+    engine::Random::InitState(options.seed);
+    StartFrontEnd(engine, 1080, 1920);
+    std::optional<Trace> trace;
+    if (options.trace) trace.emplace(out);
+    if (trace) trace->Observe(0, 0.0);
+    for (long f = 0; f < frames; ++f) {
+      if (bot) {
+        bot->BeforeFrame();
+        if (trace && !bot->startedStep().empty())
+          trace->Note(ran + 1, static_cast<double>(ran + 1) * kFrame, "touch", bot->startedStep());
+      }
+      engine.Tick(static_cast<float>(kFrame));
+      ++ran;
+      if (trace) trace->Observe(ran, static_cast<double>(ran) * kFrame);
+    }
+    nlohmann::json summary;
+    summary["frames"] = ran;
+    summary["sim_seconds"] = static_cast<double>(ran) * kFrame;
+    if (options.trace) summary["runners"] = Trace::RunnerSummary();
+    out << summary.dump() << std::endl;
+  }
+  sdk::Services::Shutdown();
   return 0;
 }
 

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include "app/touch_plan.h"
+#include "sdk/simulation_config.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,11 +10,21 @@
 namespace app {
 
 std::string Usage() {
-  return "usage: lockdown [--headless] [--data-dir DIR] [--seed N] [--seconds S]\n"
+  return "usage: lockdown [--headless] [--data-dir DIR] [--seed N] [--seconds S] [--level N]\n"
+         "                [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
+         "                [--ad-latency S] [--fill-rate F]\n"
          "  --headless      run without a window at a fixed 1/60 s frame and print JSON lines\n"
          "  --data-dir DIR  folder for prefs.json, settings.json and analytics.jsonl\n"
          "  --seed N        random seed (0 to 4294967295, default 1)\n"
-         "  --seconds S     simulated seconds of a headless run (default 1)\n";
+         "  --seconds S     simulated seconds of a headless run (default 1, or the touch plan's length)\n"
+         "  --level N       store \"NowLevel\" N before the game starts\n"
+         "  --touch PLAN    drive the main runner: comma-separated start, wait:S, hold:S, drag:S, tap,\n"
+         "                  click:NAME\n"
+         "  --trace         print one JSON line per observable change, then a summary line\n"
+         "  --region R      simulated user region of the ad SDK\n"
+         "  --gdpr L        simulated GDPR level of the ad SDK\n"
+         "  --ad-latency S  simulated seconds from an ad load request to its answer\n"
+         "  --fill-rate F   simulated share (0 to 1) of ad loads that fill\n";
 }
 
 namespace {
@@ -56,6 +69,32 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seconds") {
       if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 86400)
         return bad("--seconds needs a number of seconds from 0 to 86400");
+      o.secondsGiven = true;
+    } else if (a == "--level") {
+      double d = 0;
+      if (!value(v) || !ParseDouble(v, d) || d != std::floor(d) || d < 0 || d > 1000000)
+        return bad("--level needs a whole number from 0 to 1000000");
+      o.level = static_cast<int>(d);
+    } else if (a == "--touch") {
+      if (!value(v) || v.empty()) return bad("--touch needs a plan");
+      std::string why;
+      if (!ParseTouchPlan(v, why)) return bad(why);
+      o.touchPlan = v;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--region" || a == "--gdpr" || a == "--ad-latency" || a == "--fill-rate") {
+      static const std::pair<const char*, const char*> keys[] = {{"--region", "sim_region"},
+                                                                 {"--gdpr", "sim_gdpr_level"},
+                                                                 {"--ad-latency", "sim_ad_latency_s"},
+                                                                 {"--fill-rate", "sim_fill_rate"}};
+      std::string key;
+      for (const auto& [opt, k] : keys)
+        if (a == opt) key = k;
+      if (!value(v)) return bad(a + " needs a value");
+      sdk::SimulationConfig probe;
+      std::string why;
+      if (!sdk::SetSimulationValue(probe, key, v, &why)) return bad(a + ": " + why);
+      o.simulation.emplace_back(key, v);
     } else {
       return bad("unknown option '" + a + "'");
     }

@@ -13,6 +13,12 @@ struct Options {
   std::string dataDir;       // empty: the default data folder
   std::uint32_t seed = 1;
   double seconds = 1.0;      // headless run length
+  bool secondsGiven = false; // with a touch plan, the run lasts the longer of the two
+  std::optional<int> level;  // --level: stored as "NowLevel" before the game starts
+  std::string touchPlan;     // --touch
+  bool trace = false;        // --trace
+  // Simulated SDK settings as "sim_*" settings keys with their text values (--region, ...).
+  std::vector<std::pair<std::string, std::string>> simulation;
 };
 
 struct ParseResult {

@@ -1,15 +1,33 @@
 #include "app/startup.h"
 
 #include "engine/assets/player_prefs.h"
+#include "engine/assets/resources.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
+#include "engine/ui/ui_system.h"
+#include "game/GameTypes.h"
+#include "sdk/services.h"
+#include "sdk/settings.h"
 
 namespace app {
 
 void ConfigureProcess(const Options& options) {
   engine::Debug::Sink().SetEcho(true);
   if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
-  engine::PlayerPrefs::SetStorePath(engine::Application::persistentDataPath() + "/prefs.json");
+  const std::string dataDir = engine::Application::persistentDataPath();
+  engine::PlayerPrefs::SetStorePath(dataDir + "/prefs.json");
+  RegisterAllTypes();
+
+  sdk::Settings settings = sdk::Settings::Load(dataDir);
+  for (const auto& [key, value] : options.simulation) sdk::SetSimulationValue(settings.simulation, key, value);
+  settings.simulation.seed = options.seed;
+  sdk::Services::InstallLocal(settings, dataDir);
+}
+
+void StartFrontEnd(engine::Engine& engine, int screenWidth, int screenHeight) {
+  engine::UI::SetScreenSize(screenWidth, screenHeight);
+  engine.SetFrameHook([](float dt) { sdk::Services::Pump(dt); });
+  engine::Instantiate(engine::Resources::Load("Scene/Game"));
 }
 
 }  // namespace app

@@ -22,7 +22,8 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-  LD_ASSERT(g_current, "no engine: construct an engine::Engine first");
+  // Kept in release builds too: without an engine there is nothing sound to return.
+  if (!g_current) AssertFail("g_current", "no engine: construct an engine::Engine first", __FILE__, __LINE__);
   return *g_current;
 }
 

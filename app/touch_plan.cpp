@@ -1,0 +1,149 @@
+#include "app/touch_plan.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/debug.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
+
+namespace app {
+namespace {
+
+// A point of the play field away from the screen's widgets (portrait 1080 x 1920 layout).
+constexpr float kFieldX = 540.0f;
+constexpr float kFieldY = 700.0f;
+
+bool ParseSeconds(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || !end || *end != '\0' || !std::isfinite(v) || v < 0 || v > 86400) return false;
+  out = v;
+  return true;
+}
+
+long FramesFor(double seconds, double frame) { return std::lround(seconds / frame); }
+
+}  // namespace
+
+std::optional<TouchPlan> ParseTouchPlan(const std::string& text, std::string& error) {
+  TouchPlan plan;
+  std::size_t start = 0;
+  if (text.empty()) {
+    error = "--touch needs a plan";
+    return std::nullopt;
+  }
+  while (start <= text.size()) {
+    std::size_t comma = text.find(',', start);
+    std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma == std::string::npos ? text.size() + 1 : comma + 1;
+    std::string head = item.substr(0, item.find(':'));
+    std::string arg = item.find(':') == std::string::npos ? std::string() : item.substr(item.find(':') + 1);
+    bool hasArg = item.find(':') != std::string::npos;
+    TouchStep step{TouchStep::Kind::Wait, 0, {}};
+    if (head == "start" && !hasArg) step.kind = TouchStep::Kind::Start;
+    else if (head == "tap" && !hasArg) step.kind = TouchStep::Kind::Tap;
+    else if ((head == "wait" || head == "hold" || head == "drag") && ParseSeconds(arg, step.seconds))
+      step.kind = head == "wait" ? TouchStep::Kind::Wait : (head == "hold" ? TouchStep::Kind::Hold : TouchStep::Kind::Drag);
+    else if (head == "click" && !arg.empty()) {
+      step.kind = TouchStep::Kind::Click;
+      step.name = arg;
+    } else {
+      error = "bad touch step '" + item + "' (start, wait:S, hold:S, drag:S, tap, click:NAME)";
+      return std::nullopt;
+    }
+    plan.steps.push_back(step);
+  }
+  return plan;
+}
+
+long TouchPlan::Frames(double frame) const {
+  long n = 0;
+  for (const auto& s : steps) {
+    switch (s.kind) {
+      case TouchStep::Kind::Wait: n += FramesFor(s.seconds, frame); break;
+      case TouchStep::Kind::Hold:
+      case TouchStep::Kind::Drag: n += FramesFor(s.seconds, frame) + 1; break;
+      case TouchStep::Kind::Tap: n += 2; break;
+      default: n += 1; break;
+    }
+  }
+  return n;
+}
+
+TouchBot::TouchBot(TouchPlan plan, double frame) : plan_(std::move(plan)), frame_(frame) {
+  if (!plan_.steps.empty()) NextStep();
+}
+
+void TouchBot::NextStep() {
+  frameInStep_ = 0;
+  if (step_ >= plan_.steps.size()) return;
+  const TouchStep& s = plan_.steps[step_];
+  switch (s.kind) {
+    case TouchStep::Kind::Wait: stepFrames_ = FramesFor(s.seconds, frame_); break;
+    case TouchStep::Kind::Hold:
+    case TouchStep::Kind::Drag: stepFrames_ = FramesFor(s.seconds, frame_) + 1; break;
+    case TouchStep::Kind::Tap: stepFrames_ = 2; break;
+    default: stepFrames_ = 1; break;
+  }
+}
+
+std::string Describe(const TouchStep& s) {
+  char buf[64];
+  switch (s.kind) {
+    case TouchStep::Kind::Start: return "start";
+    case TouchStep::Kind::Tap: return "tap";
+    case TouchStep::Kind::Click: return "click:" + s.name;
+    case TouchStep::Kind::Wait: std::snprintf(buf, sizeof buf, "wait:%g", s.seconds); return buf;
+    case TouchStep::Kind::Hold: std::snprintf(buf, sizeof buf, "hold:%g", s.seconds); return buf;
+    case TouchStep::Kind::Drag: std::snprintf(buf, sizeof buf, "drag:%g", s.seconds); return buf;
+  }
+  return {};
+}
+
+bool TouchBot::BeforeFrame() {
+  started_.clear();
+  // Zero-length steps (wait:0) pass without taking a frame.
+  while (!done() && frameInStep_ >= stepFrames_) {
+    ++step_;
+    NextStep();
+  }
+  if (done()) return false;
+  const TouchStep& s = plan_.steps[step_];
+  const engine::Vector2 at{kFieldX, kFieldY};
+  const bool last = frameInStep_ + 1 == stepFrames_;
+  if (frameInStep_ == 0) started_ = Describe(s);
+  switch (s.kind) {
+    case TouchStep::Kind::Start:
+      if (!engine::UI::Click("StartButton")) engine::Debug::LogWarning("touch plan: no start control to press");
+      break;
+    case TouchStep::Kind::Click:
+      if (!engine::UI::Click(s.name)) engine::Debug::LogWarning("touch plan: no clickable widget named '" + s.name + "'");
+      break;
+    case TouchStep::Kind::Wait: break;
+    case TouchStep::Kind::Tap:
+    case TouchStep::Kind::Hold:
+    case TouchStep::Kind::Drag:
+      if (frameInStep_ == 0) {
+        engine::Input::FeedTouchDown(0, at);
+        fingerDown_ = true;
+        wiggle_ = 0;
+      } else if (last) {
+        engine::Input::FeedTouchUp(0, at);
+        fingerDown_ = false;
+      } else if (s.kind == TouchStep::Kind::Drag) {
+        // A small back-and-forth keeps the finger moving every frame.
+        wiggle_ = wiggle_ == 0 ? 3 : -wiggle_;
+        engine::Input::FeedTouchMove(0, {at.x + static_cast<float>(wiggle_), at.y});
+      }
+      break;
+  }
+  ++frameInStep_;
+  return true;
+}
+
+}  // namespace app

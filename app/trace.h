@@ -1,0 +1,29 @@
+#pragma once
+// Watches the game scene from outside the game code and prints one JSON line per observable
+// change: phase, camera mode, screens, wall smoke, each runner's state/leg/route index/flags/
+// think type/progress, and the stored prefs.
+#include <map>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+class Trace {
+ public:
+  explicit Trace(std::ostream& out) : out_(out) {}
+  // Compares the scene with the last frame and prints what changed.
+  void Observe(long frame, double t);
+  // A line for something the driver did (a touch step).
+  void Note(long frame, double t, const std::string& key, const nlohmann::json& value);
+  // Every runner's position and state, for the summary line.
+  static nlohmann::json RunnerSummary();
+
+ private:
+  static std::map<std::string, nlohmann::json> Snapshot();
+  std::ostream& out_;
+  std::map<std::string, nlohmann::json> last_;
+};
+
+}  // namespace app

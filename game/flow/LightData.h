@@ -1,0 +1,8 @@
+#pragma once
+// A BasePoint of one kind in a level description; adds nothing to it.
+#include "game/flow/BasePoint.h"
+#include "game/flow/GameEnums.h"
+
+struct LightData : BasePoint {};
+
+#include "game/NoNullMacro.h"

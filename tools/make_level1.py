@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes assets/Level/Level1.json: the first prison level.
+
+Runners face -x and advance toward decreasing x; feet at the transform, a 1.8 tall capsule of
+radius 0.3. Corner volumes sit where the capsule meets them at the intended spot:
+  flat to x=-10, climb a 4 m wall, along its top, climb down, flat, jump up onto a 2.25 m
+  platform, along it, jump down, flat past a cover and a rubbish cart to the finish and the car.
+Run from the repository root: python3 tools/make_level1.py
+"""
+import json
+
+Y0 = 0.0
+
+
+def obj(name, pos=(0, 0, 0), rot=None, comps=None, children=None, **kw):
+    o = {"name": name, "position": list(pos)}
+    if rot:
+        o["rotation"] = list(rot)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    o.update(kw)
+    return o
+
+
+def box_trigger(size, center=(0, 0, 0)):
+    return {"type": "BoxCollider", "isTrigger": True, "size": list(size), "center": list(center)}
+
+
+def solid(name, pos, size, material, layer="Obstacle"):
+    """A static block on the obstacle layer: collider for view rays, primitive for the eye."""
+    return obj(name, pos, layer=layer, comps=[
+        {"type": "BoxCollider", "size": list(size)},
+        {"type": "Primitive", "shape": "Box", "size": list(size), "material": f"Materials/{material}"}])
+
+
+def corner(i, pos, size=(0.5, 2, 2), center=(0, 0, 0)):
+    return obj(f"Corner{i}", pos, layer="Trigger", comps=[{"type": "ChangeForwardTriggle"}, box_trigger(size, center)])
+
+
+# Route points (feet positions the legs head for) and the corner volumes that turn each leg.
+route = [
+    (-10, 0, 0),      # 0: end of the first flat leg; its corner turns the runner up the wall
+    (-10, 4, 0),      # 1: top of the climb (Up)
+    (-16, 4, 0),      # 2: end of the wall top (Ground)
+    (-16, 0, 0),      # 3: foot of the wall (Down)
+    (-22, 0, 0),      # 4: take-off of the jump up (Ground)
+    (-27, 2.25, 0),   # 5: landing on the platform (JUMPUP)
+    (-34, 2, 0),      # 6: edge of the platform (Ground)
+    (-40, -0.2, 0),   # 7: landing back on the floor (JUMPDOWN)
+    (-72, 0, 0),      # 8: on to the finish and the car (Ground)
+]
+corners = [
+    corner(0, (-10, 1, 0)),                               # reached at x = -9.45 on the floor
+    corner(1, (-9.45, 6.0, 0), size=(1.0, 0.4, 2)),       # the head meets it when the feet reach y = 4
+    corner(2, (-16, 5, 0)),                               # reached at x = -15.45 on the wall top
+    corner(3, (-15.45, -0.1, 0), size=(1.0, 0.3, 2)),     # the feet meet it at floor height
+    corner(4, (-22, 1, 0)),                               # take-off
+    corner(5, (-27, 3.15, 0), size=(0.6, 0.6, 2)),        # jump-up landing volume
+    corner(6, (-34, 3, 0)),                               # edge of the platform
+    corner(7, (-40, 0.7, 0), size=(0.6, 0.6, 2)),         # jump-down landing volume
+]
+
+triggers = obj("Triggers", children=[
+    obj("StartLine", (-4, 1, 0), layer="Trigger", comps=[{"type": "GameStartTriggle"}, box_trigger((0.5, 2, 6))]),
+    *corners,
+    # Landing point past the jump-down corner: entered after that corner has released the runner.
+    obj("LandingPoint", (-41.5, 1, 0), layer="Trigger",
+        comps=[{"type": "JumpDownToPointTriggle"}, box_trigger((0.5, 2, 2))]),
+    obj("CoverOpener", (-44, 1, 0), layer="Trigger",
+        comps=[{"type": "CorverOpenTriggle"}, {"type": "IDdata", "ID": 1}, box_trigger((0.5, 2, 2))]),
+    obj("EndTriggle", (-60, 1, 0), layer="Trigger", comps=[box_trigger((0.5, 2, 6))]),
+    obj("JumpToCarTriggle", (-68, 1, 1.5), layer="Trigger", comps=[box_trigger((1.5, 2, 1.5))]),
+])
+
+route_obj = obj("Route", children=[obj(f"P{i}", p) for i, p in enumerate(route)])
+
+
+def wall(name, x, pieces):
+    return obj(name, (x, 0, 0), children=[
+        obj(f"Piece{i}", (0, 0.75 + 1.5 * (i // 2), -1.5 + 3.0 * (i % 2)), layer="Obstacle",
+            comps=[{"type": "BoxCollider", "size": [0.5, 1.5, 3]},
+                   {"type": "Primitive", "shape": "Box", "size": [0.5, 1.5, 3], "material": "Materials/WallPiece"}])
+        for i in range(pieces)])
+
+
+art = obj("Art", comps=[{"type": "ArtLevelClone", "m_kEscapeCar": "CarPlaceholder", "m_kCovers": ["CoverPlaceholder"],
+                         "m_startboobWall": "StartWall", "m_endBoobWall": "EndWall"}],
+          children=[
+              obj("CarPlaceholder", (-70, 0, 1.5), (0, -90, 0)),
+              obj("CoverPlaceholder", (-46, 0, 2), comps=[{"type": "IDdata", "ID": 1}]),
+              wall("StartWall", -1.5, 4),
+              wall("EndWall", -62, 4),
+          ])
+
+geometry = obj("Geometry", children=[
+    solid("Floor", (-35, -0.25, 0), (90, 0.5, 12), "Floor"),
+    solid("ClimbWall", (-12.45, 2, 0), (5.4, 4, 4), "Wall"),          # x from -15.15 to -9.75
+    solid("Platform", (-30.225, 1.125, 0), (7.05, 2.25, 4), "Platform"),  # x from -33.75 to -26.7
+    solid("SideWallNear", (-35, 2, -6.25), (90, 4, 0.5), "Wall"),
+    solid("SideWallFar", (-35, 2, 6.25), (90, 4, 0.5), "Wall"),
+    solid("Crate0", (-19, 0.5, 3), (1, 1, 1), "Crate"),
+    solid("Crate1", (-37, 0.5, -3), (1, 1, 1), "Crate"),
+    solid("Crate2", (-52, 0.6, -3.5), (1.2, 1.2, 1.2), "Crate"),
+])
+
+props = obj("Props", children=[
+    obj("RubbishCart", (-50, 0, 2.5), layer="Prop",
+        comps=[{"type": "RubishCar", "m_kTriggleMoveTarget": "CartTrigger", "m_kHideCollder": "HideCollider", "MoveX": -56},
+               {"type": "Primitive", "shape": "Box", "size": [1.6, 1.2, 1.2], "center": [0, 0.6, 0],
+                "material": "Materials/Cart"}],
+        children=[
+            obj("CartTrigger", (0, 1, -2.5), layer="Trigger",
+                comps=[{"type": "RubishCarMoveTriggle", "m_car": ".."}, box_trigger((0.5, 2, 2))]),
+            obj("HideCollider", (0, 1, -1.5), layer="Trigger", comps=[box_trigger((1.6, 2, 1.2))]),
+        ]),
+])
+
+level = {
+    "name": "Level1",
+    "components": [{
+        "type": "GameSceneLevel",
+        "m_kTriggleObj": "Triggers",
+        "m_kPoliceAiMoveForwardObjList": [],
+        "m_kRoleFowardPostionList": [f"Route/P{i}" for i in range(len(route))],
+        "m_kHiddenWallTriggle": [],
+        "m_RoleBornPositionObj": "Spawn",
+        "m_RoleBornAngle": [0, -90, 0],
+        "m_kArtLevelClone": "Art",
+        "m_kStartOpenWallStriggle": "StartOpenWall",
+        "m_kEndOpenWallStriggle": "EndOpenWall",
+        "m_kRoleStartPos": "LineUp",
+        "m_kCameraStartPoint": "CameraStart",
+        "m_kCameraEndPoint": "CameraEnd",
+        "m_kCoverTriggels": ["Triggers/CoverOpener"],
+        "m_kGameLevelPointion": ["RaceStart", "RaceFinish"],
+        "m_iAiCount": 6,
+    }],
+    "children": [
+        triggers,
+        route_obj,
+        obj("Spawn", (0, 0, 0)),
+        obj("LineUp", (-4, 0, 0)),
+        obj("CameraStart", (4, 6, -14), (21.5, -23.2, 0)),
+        obj("CameraEnd", (-60, 5, -10), (21, -32.5, 0)),
+        obj("RaceStart", (-3.3, 0, 0)),  # just behind where the runner stops at the start line
+        obj("RaceFinish", (-60, 0, 0)),
+        obj("StartOpenWall", (-1.5, 0, 0), active=False),
+        obj("EndOpenWall", (-62, 0, 0), active=False),
+        art,
+        geometry,
+        props,
+    ],
+}
+
+with open("assets/Level/Level1.json", "w") as f:
+    f.write(json.dumps(level, indent=1) + "\n")
