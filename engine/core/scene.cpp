@@ -160,7 +160,7 @@ void Scene::RunStarts() {
     Behaviour* b = behaviours_[i];
     if (b && !b->started_ && b->enabledCalled_ && b->isActiveAndEnabled()) {
       b->started_ = true;
-      Guard(*b, "Start", [b] { b->Start(); });
+      GuardCall(*b, "Start", [b] { b->Start(); });
     }
   }
 }
@@ -170,7 +170,7 @@ void Scene::ForEachBehaviour(const char* callback, void (Behaviour::*fn)()) {
   std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabledCalled_ && b->isActiveAndEnabled()) Guard(*b, callback, [b, fn] { (b->*fn)(); });
+    if (b && b->started_ && b->enabledCalled_ && b->isActiveAndEnabled()) GuardCall(*b, callback, [b, fn] { (b->*fn)(); });
   }
 }
 
@@ -218,13 +218,9 @@ void Scene::Guard(const std::string& site, const std::function<void()>& fn) {
   }
 }
 
-void Scene::Guard(const Component& c, const char* callback, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception&) {
-    // Rethrown into the keyed guard only on failure, so the fast path builds no strings.
-    Guard(c.TypeName() + "." + callback, [] { throw; });
-  }
+void Scene::ReportCurrentException(const Component& c, const char* callback) {
+  // Rethrown into the keyed guard only on failure, so the fast path builds no strings.
+  Guard(c.TypeName() + "." + callback, [] { throw; });
 }
 
 }  // namespace engine

@@ -64,7 +64,20 @@ class Scene {
   // Calls fn inside the callback boundary: a MissingReference (or other exception) is logged
   // once per call site and swallowed.
   static void Guard(const std::string& site, const std::function<void()>& fn);
-  static void Guard(const Component& c, const char* callback, const std::function<void()>& fn);
+  static void Guard(const Component& c, const char* callback, const std::function<void()>& fn) {
+    GuardCall(c, callback, fn);
+  }
+  // The same without wrapping `fn` in a std::function: the per-frame callbacks take this path.
+  template <class F>
+  static void GuardCall(const Component& c, const char* callback, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception&) {
+      ReportCurrentException(c, callback);
+    }
+  }
+  // Logs the exception being handled, once per "Type.callback" site. Call only inside a catch.
+  static void ReportCurrentException(const Component& c, const char* callback);
 
  private:
   friend class GameObject;

@@ -1,0 +1,42 @@
+#include "engine/physics/capsule_collider.h"
+
+#include <string>
+
+#include "engine/core/debug.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+void CapsuleCollider::SetCenter(Vector3 c) {
+  if (!CheckFinite(c, "center")) return;
+  center_ = c;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetRadius(float r) {
+  if (!CheckFinite(r, "radius")) return;
+  radius_ = r;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float h) {
+  if (!CheckFinite(h, "height")) return;
+  height_ = h;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int d) {
+  if (d < 0 || d > 2) {
+    Debug::LogWarning("CapsuleCollider on '" + gameObject().name() + "': direction " + std::to_string(d) +
+                      " is not 0 (x), 1 (y) or 2 (z); it stays " + std::to_string(direction_));
+    return;
+  }
+  direction_ = d;
+  ShapeChanged();
+}
+
+physics::WorldShape CapsuleCollider::BuildShape(const Transform& t) const {
+  return physics::CapsuleShape(t, center_, radius_, height_, direction_, false);
+}
+
+}  // namespace engine

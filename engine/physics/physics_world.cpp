@@ -1,0 +1,443 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+namespace {
+
+// The facade's last lookup. Cleared by the world's destructor, so a new engine that happens to
+// reuse the old one's address never reaches a dead world.
+PhysicsWorld* g_world = nullptr;
+const Engine* g_engine = nullptr;
+
+// Box tests in the hierarchies are only a filter for the exact shape tests, so a box must never
+// be smaller than its shape, whatever the rounding of either.
+physics::Aabb Inflated(const physics::Aabb& b) {
+  float m = 0;
+  for (int i = 0; i < 3; ++i) m = std::fmax(m, std::fmax(std::fabs(b.min[i]), std::fabs(b.max[i])));
+  float pad = 1e-4f + m * 1e-6f;
+  physics::Aabb o = b;
+  o.min -= Vector3(pad, pad, pad);
+  o.max += Vector3(pad, pad, pad);
+  return o;
+}
+
+bool LayerInMask(int layer, int mask) {
+  return ((static_cast<std::uint32_t>(mask) >> static_cast<std::uint32_t>(layer & 31)) & 1u) != 0;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() = default;
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Proxy& p : proxies_)
+    if (p.collider) {
+      p.collider->world_ = nullptr;
+      p.collider->proxy_ = -1;
+    }
+  if (g_world == this) {
+    g_world = nullptr;
+    g_engine = nullptr;
+  }
+}
+
+PhysicsWorld& PhysicsWorld::Current() {
+  Engine& e = Engine::Current();
+  if (g_world && g_engine == &e) return *g_world;
+  PhysicsWorld& w = e.Get<PhysicsWorld>();
+  g_world = &w;
+  g_engine = &e;
+  return w;
+}
+
+// --- registration ---
+
+void PhysicsWorld::Register(Collider& c) {
+  if (c.world_ == this) return;
+  if (c.world_) c.world_->Unregister(c);
+  std::uint32_t index;
+  if (!free_.empty()) {
+    index = free_.back();
+    free_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(proxies_.size());
+    proxies_.emplace_back();
+    tracked_.emplace_back();
+  }
+  Proxy& p = proxies_[index];
+  p = Proxy{};
+  p.collider = &c;
+  p.serial = nextSerial_++;
+  p.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+  p.shape = c.BuildShape(c.transform());
+  p.box = Inflated(physics::BoundsOf(p.shape));
+  p.lastChangeStep = step_;
+  tracked_[index] = {&c.transform(), c.transform().changeStamp()};
+  LookUpBody(p);
+  p.tier = p.body ? Tier::Dynamic : Tier::Static;
+  (p.tier == Tier::Static ? staticDirty_ : dynamicDirty_) = true;
+  c.world_ = this;
+  c.proxy_ = static_cast<int>(index);
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+  if (c.world_ != this || c.proxy_ < 0) return;
+  auto index = static_cast<std::uint32_t>(c.proxy_);
+  Proxy& p = proxies_[index];
+  std::uint64_t serial = p.serial;
+  if (p.tier == Tier::Dynamic) dynamicDirty_ = true;  // keeps the small tree free of dead leaves
+  // The static tree keeps the leaf; a leaf whose proxy no longer says kStaticTree is skipped.
+  p.collider = nullptr;
+  tracked_[index] = {};
+  p.tree = kNoTree;
+  p.queued = false;
+  free_.push_back(index);
+  c.world_ = nullptr;
+  c.proxy_ = -1;
+  DropPairsOf(serial);
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+  if (c.world_ != this || c.proxy_ < 0) return;
+  Proxy& p = proxies_[static_cast<std::uint32_t>(c.proxy_)];
+  if (p.queued) return;
+  p.queued = true;
+  changed_.push_back(static_cast<std::uint32_t>(c.proxy_));
+}
+
+void PhysicsWorld::DropPairsOf(std::uint64_t serial) {
+  std::erase_if(pairs_, [serial](const Pair& p) { return p.lo == serial || p.hi == serial; });
+}
+
+// --- keeping shapes current ---
+
+std::uint64_t PhysicsWorld::ChainKey(const Transform& t) {
+  // A mix of the ancestors' addresses: it changes when this transform or any ancestor is
+  // reparented, the only way (besides adding or removing a Rigidbody) its body can change.
+  std::uint64_t key = 0;
+  for (const Transform* a = &t; a; a = a->parent())
+    key = (key ^ reinterpret_cast<std::uintptr_t>(a)) * 0x9E3779B97F4A7C15ull;
+  return key;
+}
+
+void PhysicsWorld::LookUpBody(Proxy& p) {
+  Ref<Rigidbody> rb = p.collider->gameObject().GetComponentInParent<Rigidbody>();
+  p.rigidbody = rb.handle();
+  p.body = p.controller || rb.Get() != nullptr;
+  p.chain = ChainKey(p.collider->transform());
+}
+
+void PhysicsWorld::Demote(Proxy& p) {
+  p.tier = Tier::Dynamic;
+  p.tree = kNoTree;
+  dynamicDirty_ = true;
+}
+
+void PhysicsWorld::Refresh(std::uint32_t index) {
+  Proxy& p = proxies_[index];
+  const Transform& t = *tracked_[index].transform;
+  p.shape = p.collider->BuildShape(t);
+  p.box = Inflated(physics::BoundsOf(p.shape));
+  tracked_[index].stamp = t.changeStamp();
+  p.lastChangeStep = step_;
+  if (ChainKey(t) != p.chain) LookUpBody(p);  // reparented: maybe under another Rigidbody
+  if (p.tier == Tier::Static) {
+    if (p.tree == kStaticTree || p.body) Demote(p);
+    else staticDirty_ = true;  // not built into the tree yet: the coming build takes the new shape
+  } else {
+    dynamicDirty_ = true;
+  }
+}
+
+bool PhysicsWorld::TransformsMayHaveMoved() {
+  probe_.SetLocalPosition(Vector3::zero());
+  std::uint64_t s = probe_.changeStamp();
+  bool moved = s != lastProbe_ + 1;
+  lastProbe_ = s;
+  return moved;
+}
+
+void PhysicsWorld::SyncAll() {
+  ++stats_.fullSyncs;
+  for (std::uint32_t i = 0; i < tracked_.size(); ++i) {
+    const Tracked& t = tracked_[i];
+    if (t.transform && t.transform->changeStamp() != t.stamp) Refresh(i);
+  }
+}
+
+void PhysicsWorld::ApplyChanges() {
+  if (Rigidbody::Generation() != rigidbodyGeneration_) {
+    rigidbodyGeneration_ = Rigidbody::Generation();
+    for (Proxy& p : proxies_) {
+      if (!p.collider) continue;
+      bool was = p.body;
+      LookUpBody(p);
+      if (p.body == was) continue;
+      if (p.body && p.tier == Tier::Static) Demote(p);
+      p.lastChangeStep = step_;  // a former body settles back into the static tier
+      dynamicDirty_ = true;
+    }
+  }
+  if (!changed_.empty()) {
+    for (std::uint32_t index : changed_) {
+      Proxy& p = proxies_[index];
+      if (!p.collider || !p.queued) continue;  // unregistered since
+      p.queued = false;
+      Refresh(index);
+    }
+    changed_.clear();
+  }
+}
+
+void PhysicsWorld::RebuildTrees() {
+  if (staticDirty_) {
+    buildBoxes_.clear();
+    buildIds_.clear();
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+      Proxy& p = proxies_[i];
+      if (!p.collider || p.tier != Tier::Static) continue;
+      buildBoxes_.push_back(p.box);
+      buildIds_.push_back(i);
+      p.tree = kStaticTree;
+    }
+    staticTree_.Build(buildBoxes_, buildIds_);
+    staticDirty_ = false;
+    ++stats_.staticRebuilds;
+  }
+  if (dynamicDirty_) {
+    buildBoxes_.clear();
+    buildIds_.clear();
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+      Proxy& p = proxies_[i];
+      if (!p.collider || p.tier != Tier::Dynamic) continue;
+      buildBoxes_.push_back(p.box);
+      buildIds_.push_back(i);
+      p.tree = kDynamicTree;
+    }
+    dynamicTree_.Build(buildBoxes_, buildIds_);
+    dynamicDirty_ = false;
+    ++stats_.dynamicRebuilds;
+  }
+}
+
+void PhysicsWorld::SyncTransforms() { Prepare(true); }
+
+// --- queries ---
+
+bool PhysicsWorld::Accepts(const Proxy& p, int layerMask, bool hitTriggers) const {
+  // Read live: a layer or trigger flag change needs no sync.
+  if (!LayerInMask(p.collider->gameObject().layer(), layerMask)) return false;
+  return hitTriggers || !p.collider->isTrigger();
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) {
+  Vector3 dir;
+  if (!physics::PrepareRay(origin, direction, maxDistance, dir)) return false;
+  Prepare(autoSync_);
+  bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? hitTriggers_
+                                                                    : triggers == QueryTriggerInteraction::Collide;
+  float tMax = maxDistance;
+  std::int64_t found = -1;
+  std::uint64_t foundSerial = 0;
+  Vector3 foundNormal;
+  physics::RayBoxTest ray(origin, dir);
+  auto leaf = [&](std::uint32_t id, float& limit, std::uint8_t tree) {
+    const Proxy& p = proxies_[id];
+    if (p.tree != tree) return;  // stale leaf: disabled or moved to the other tier
+    float t;
+    Vector3 n;
+    if (!physics::RayCast(p.shape, origin, dir, limit, t, n)) return;
+    // Equal distances go to the collider enabled first, so results never depend on tree shape.
+    if (found >= 0 && t == limit && p.serial > foundSerial) return;
+    if (!Accepts(p, layerMask, hitTriggers)) return;
+    limit = t;
+    found = id;
+    foundSerial = p.serial;
+    foundNormal = n;
+  };
+  staticTree_.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) { leaf(id, limit, kStaticTree); });
+  dynamicTree_.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) { leaf(id, limit, kDynamicTree); });
+  if (found < 0) return false;
+  if (hit) {
+    const Proxy& p = proxies_[static_cast<std::size_t>(found)];
+    hit->distance = tMax;
+    hit->point = origin + dir * tMax;
+    hit->normal = foundNormal;
+    hit->collider = Ref<Collider>(p.collider);
+    auto* rb = static_cast<Rigidbody*>(Object::Resolve(p.rigidbody));
+    hit->rigidbody = Ref<Rigidbody>(rb);
+    hit->transform = Ref<Transform>(rb ? rb->transform() : p.collider->transform());
+  }
+  return true;
+}
+
+int PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
+                                std::span<Ref<Collider>> buffer, std::vector<Ref<Collider>>* all) {
+  if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) ||
+      !std::isfinite(center.z))
+    return 0;
+  Prepare(autoSync_);
+  bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? hitTriggers_
+                                                                    : triggers == QueryTriggerInteraction::Collide;
+  physics::Aabb q{center - Vector3(radius, radius, radius), center + Vector3(radius, radius, radius)};
+  overlapScratch_.clear();
+  auto leaf = [&](std::uint32_t id, std::uint8_t tree) {
+    const Proxy& p = proxies_[id];
+    if (p.tree != tree || !p.box.Overlaps(q)) return;
+    if (!physics::OverlapSphere(p.shape, center, radius)) return;
+    if (!Accepts(p, layerMask, hitTriggers)) return;
+    overlapScratch_.push_back(id);
+  };
+  staticTree_.Query(q, [&](std::uint32_t id) { leaf(id, kStaticTree); });
+  dynamicTree_.Query(q, [&](std::uint32_t id) { leaf(id, kDynamicTree); });
+  std::sort(overlapScratch_.begin(), overlapScratch_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return proxies_[a].serial < proxies_[b].serial; });
+  std::size_t written = std::min(buffer.size(), overlapScratch_.size());
+  for (std::size_t i = 0; i < written; ++i) buffer[i] = Ref<Collider>(proxies_[overlapScratch_[i]].collider);
+  if (all)
+    for (std::uint32_t id : overlapScratch_) all->emplace_back(proxies_[id].collider);
+  return static_cast<int>(written);
+}
+
+// --- triggers ---
+
+bool PhysicsWorld::Excluded(const Proxy& trigger, const Proxy& body) const {
+  // Parts of one body never report each other.
+  if (&trigger.collider->gameObject() == &body.collider->gameObject()) return true;
+  return trigger.rigidbody.index != 0 && trigger.rigidbody == body.rigidbody;
+}
+
+void PhysicsWorld::FindPairs() {
+  found_.clear();
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& b = proxies_[i];
+    if (!b.collider || !b.body) continue;
+    auto visit = [&](std::uint32_t id, std::uint8_t tree) {
+      if (id == i) return;
+      const Proxy& t = proxies_[id];
+      if (t.tree != tree || !t.collider->isTrigger() || !t.box.Overlaps(b.box)) return;
+      if (Excluded(t, b) || !physics::Overlap(t.shape, b.shape)) return;
+      found_.push_back({std::min(t.serial, b.serial), std::max(t.serial, b.serial), t.serial, b.serial,
+                        t.collider->handle(), b.collider->handle()});
+    };
+    staticTree_.Query(b.box, [&](std::uint32_t id) { visit(id, kStaticTree); });
+    dynamicTree_.Query(b.box, [&](std::uint32_t id) { visit(id, kDynamicTree); });
+  }
+  // Two trigger bodies find each other twice, once in each role; keep one so each pair reports
+  // once per step (the one whose trigger was enabled first).
+  std::sort(found_.begin(), found_.end(), [](const Pair& a, const Pair& b) {
+    if (a.lo != b.lo) return a.lo < b.lo;
+    if (a.hi != b.hi) return a.hi < b.hi;
+    return a.triggerSerial < b.triggerSerial;
+  });
+  found_.erase(std::unique(found_.begin(), found_.end(),
+                           [](const Pair& a, const Pair& b) { return a.lo == b.lo && a.hi == b.hi; }),
+               found_.end());
+}
+
+Collider* PhysicsWorld::Resolve(Handle h, std::uint64_t serial) const {
+  auto* c = static_cast<Collider*>(Object::Resolve(h));
+  if (!c || c->world_ != this || c->proxy_ < 0) return nullptr;
+  return proxies_[static_cast<std::uint32_t>(c->proxy_)].serial == serial ? c : nullptr;
+}
+
+void PhysicsWorld::Send(Collider& target, Collider& other, Report kind) {
+  // Snapshot the receivers: a handler may add or destroy components, or the whole object.
+  receivers_.clear();
+  for (const auto& comp : target.gameObject().components())
+    if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b);
+  Ref<Collider> otherRef(other);
+  static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+  for (std::size_t i = 0; i < receivers_.size(); ++i) {
+    Behaviour* b = receivers_[i].Get();
+    if (!b || !b->awokenState() || !b->isActiveAndEnabled()) continue;
+    Collider* o = otherRef.Get();
+    if (!o) return;
+    // Captured by reference so the std::function stays within its small buffer: no allocation.
+    struct Call {
+      Behaviour* receiver;
+      Collider* other;
+      Report kind;
+    } call{b, o, kind};
+    Scene::Guard(*b, kNames[static_cast<int>(kind)], [&call] {
+      switch (call.kind) {
+        case Report::Enter: call.receiver->OnTriggerEnter(*call.other); break;
+        case Report::Stay: call.receiver->OnTriggerStay(*call.other); break;
+        case Report::Exit: call.receiver->OnTriggerExit(*call.other); break;
+      }
+    });
+  }
+}
+
+void PhysicsWorld::PhysicsStep() {
+  if (reporting_) return;  // a handler cannot run a step inside a step
+  ++step_;
+  Prepare(true);
+  for (Proxy& p : proxies_) {
+    if (p.collider && p.tier == Tier::Dynamic && !p.body && step_ - p.lastChangeStep >= kSettleSteps) {
+      p.tier = Tier::Static;
+      p.tree = kNoTree;
+      staticDirty_ = dynamicDirty_ = true;
+    }
+  }
+  RebuildTrees();
+  FindPairs();
+
+  events_.clear();
+  auto less = [](const Pair& a, const Pair& b) { return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi; };
+  std::size_t a = 0, c = 0;
+  while (a < pairs_.size() || c < found_.size()) {
+    if (c == found_.size() || (a < pairs_.size() && less(pairs_[a], found_[c]))) {
+      events_.push_back({Report::Exit, pairs_[a++]});
+    } else if (a == pairs_.size() || less(found_[c], pairs_[a])) {
+      events_.push_back({Report::Enter, found_[c++]});
+    } else {
+      events_.push_back({Report::Stay, found_[c++]});
+      ++a;
+    }
+  }
+  // The new set is in place before any handler runs, so a handler that disables a collider
+  // drops that collider's pairs from it.
+  pairs_.swap(found_);
+
+  reporting_ = true;
+  // Indexed, with each event copied: nothing below appends to events_, but handlers may do
+  // anything else, including disabling or destroying the colliders of later events.
+  for (std::size_t i = 0; i < events_.size(); ++i) {
+    Event ev = events_[i];
+    Collider* t = Resolve(ev.pair.trigger, ev.pair.triggerSerial);
+    Collider* b = Resolve(ev.pair.body, ev.pair.bodySerial);
+    if (!t || !b) continue;  // dropped by an earlier handler of this step: no report
+    Ref<Collider> tRef(t), bRef(b);
+    Send(*t, *b, ev.kind);
+    t = tRef.Get();
+    b = bRef.Get();
+    if (!t || !b) continue;
+    Send(*b, *t, ev.kind);
+  }
+  reporting_ = false;
+}
+
+void PhysicsWorld::SceneCleared() { pairs_.clear(); }
+
+PhysicsWorld::Stats PhysicsWorld::stats() const {
+  Stats s = stats_;
+  s.colliders = 0;
+  s.staticTier = 0;
+  for (const Proxy& p : proxies_) {
+    if (!p.collider) continue;
+    ++s.colliders;
+    if (p.tier == Tier::Static) ++s.staticTier;
+  }
+  s.staticDepth = staticTree_.depth();
+  return s;
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#pragma once
+// The physics subsystem of one engine: the registered colliders, their world shapes, the two
+// bounding-volume hierarchies the queries walk, and the trigger pairs between physics steps.
+// Game code goes through the Physics facade; colliders register themselves.
+//
+// Colliders live in one of two tiers. Static ones (neither bodies nor recently moved) sit in a
+// hierarchy that is rebuilt only when that tier gains members. Bodies (character controllers,
+// colliders under a Rigidbody) and colliders whose transform moved sit in a second, small
+// hierarchy rebuilt whenever one of them changes. A moved collider returns to the static tier
+// after it has stayed put for kSettleSteps physics steps.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/transform.h"
+#include "engine/physics/bvh.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/raycast_hit.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+class PhysicsWorld final : public Subsystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  // The current engine's world, created on first use.
+  static PhysicsWorld& Current();
+
+  // Every fixed step: syncs every collider, then reports trigger enter/stay/exit.
+  void PhysicsStep() override;
+  void SceneCleared() override;
+
+  // Nearest hit along the ray within maxDistance on the layers of `layerMask`. `hit` may be
+  // null. See Physics::Raycast for the rules.
+  bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
+               QueryTriggerInteraction triggers);
+  // Colliders overlapping the sphere, in the order they were enabled. Fills `buffer` with the
+  // first ones and returns how many it wrote; appends every one to `all` when that is non-null.
+  int OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
+                    std::span<Ref<Collider>> buffer, std::vector<Ref<Collider>>* all);
+  // Brings every collider up to date with its transform now.
+  void SyncTransforms();
+
+  bool autoSyncTransforms() const { return autoSync_; }
+  void SetAutoSyncTransforms(bool on) { autoSync_ = on; }
+  bool queriesHitTriggers() const { return hitTriggers_; }
+  void SetQueriesHitTriggers(bool on) { hitTriggers_ = on; }
+
+  // Counters for tests and benchmarks.
+  struct Stats {
+    int colliders = 0;        // registered now
+    int staticTier = 0;       // of which in the static tier
+    int staticRebuilds = 0;   // since the world was made
+    int dynamicRebuilds = 0;
+    int fullSyncs = 0;        // syncs that had to compare every collider's transform
+    int staticDepth = 0;
+  };
+  Stats stats() const;
+
+  static constexpr int kSettleSteps = 50;
+
+  // --- called by Collider ---
+  void Register(Collider& c);
+  void Unregister(Collider& c);
+  void ColliderChanged(Collider& c);
+
+ private:
+  enum class Tier : std::uint8_t { Static, Dynamic };
+  enum Tree : std::uint8_t { kNoTree = 0, kStaticTree = 1, kDynamicTree = 2 };
+  // Hot fields first: a ray's leaf test reads the shape, tree and serial, all in the first two
+  // cache lines.
+  struct alignas(64) Proxy {
+    physics::WorldShape shape;
+    std::uint64_t serial = 0;      // registration number, never reused
+    Collider* collider = nullptr;  // null: free slot
+    std::uint8_t tree = kNoTree;   // which built hierarchy holds it
+    Tier tier = Tier::Static;
+    bool controller = false;       // a CharacterController
+    bool body = false;             // controller or under a Rigidbody
+    bool queued = false;           // in changed_
+    physics::Aabb box;             // slightly inflated bounds of `shape`
+    std::int64_t lastChangeStep = 0;
+    Handle rigidbody;              // attached Rigidbody when it was last looked up
+    std::uint64_t chain = 0;       // ChainKey() when `rigidbody` was looked up
+  };
+  // The sync scan's view of a proxy, kept apart so the scan walks a small dense array.
+  struct Tracked {
+    const Transform* transform = nullptr;  // null: free slot
+    std::uint64_t stamp = 0;               // transform change stamp the shape was built at
+  };
+  struct Pair {
+    std::uint64_t lo, hi;          // the two serials, sorted: the pair's identity
+    std::uint64_t triggerSerial, bodySerial;
+    Handle trigger, body;
+  };
+  enum class Report : std::uint8_t { Enter, Stay, Exit };
+  struct Event {
+    Report kind;
+    Pair pair;
+  };
+
+  // Brings shapes and trees up to date before a query; the common nothing-changed case is a few
+  // compares and the probe touch.
+  void Prepare(bool syncTransforms) {
+    if (Rigidbody::Generation() != rigidbodyGeneration_ || !changed_.empty()) ApplyChanges();
+    if (syncTransforms && TransformsMayHaveMoved()) SyncAll();
+    if (staticDirty_ || dynamicDirty_) RebuildTrees();
+  }
+  void ApplyChanges();
+  bool TransformsMayHaveMoved();
+  void SyncAll();
+  void Refresh(std::uint32_t index);
+  void LookUpBody(Proxy& p);
+  static std::uint64_t ChainKey(const Transform& t);
+  void Demote(Proxy& p);
+  void RebuildTrees();
+  bool Accepts(const Proxy& p, int layerMask, bool hitTriggers) const;
+  bool Excluded(const Proxy& trigger, const Proxy& body) const;
+  void FindPairs();
+  Collider* Resolve(Handle h, std::uint64_t serial) const;
+  void Send(Collider& target, Collider& other, Report kind);
+  void DropPairsOf(std::uint64_t serial);
+
+  std::vector<Proxy> proxies_;
+  std::vector<Tracked> tracked_;  // parallel to proxies_
+  std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> changed_;  // proxies whose shape parameters changed
+  std::uint64_t nextSerial_ = 1;
+  std::int64_t step_ = 0;
+  std::uint64_t rigidbodyGeneration_ = 0;
+  std::uint64_t lastProbe_ = 0;
+  // Touched before each sync check: transform stamps come from one counter, so when the probe's
+  // stamp is exactly one past its previous one, no transform anywhere has changed in between.
+  Transform probe_;
+  bool staticDirty_ = false, dynamicDirty_ = false;
+  bool autoSync_ = true, hitTriggers_ = true;
+  bool reporting_ = false;
+
+  physics::Bvh staticTree_, dynamicTree_;
+  std::vector<physics::Aabb> buildBoxes_;  // build scratch
+  std::vector<std::uint32_t> buildIds_;
+  std::vector<Pair> pairs_;                // overlapping at the last step, sorted by (lo, hi)
+  std::vector<Pair> found_;                // scratch of the step in progress
+  std::vector<Event> events_;
+  std::vector<Ref<Behaviour>> receivers_;
+  std::vector<std::uint32_t> overlapScratch_;
+  Stats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+Rigidbody::Rigidbody() { ++generation_; }
+Rigidbody::~Rigidbody() { ++generation_; }
+
+}  // namespace engine
