@@ -49,10 +49,10 @@ TEST_F(PhysicsTest, OverlapSphereMasksTriggersAndInactive) {
 }
 
 TEST_F(PhysicsTest, OverlapSphereNonAllocStopsAtTheBufferSize) {
-  for (int i = 0; i < 12; ++i) Box("B" + std::to_string(i), {static_cast<float>(i), 0, 0});
+  for (int i = 0; i < 12; ++i) Box(Numbered("B", i), {static_cast<float>(i), 0, 0});
   std::array<Ref<Collider>, 10> buffer;
   EXPECT_EQ(Physics::OverlapSphereNonAlloc({5, 0, 0}, 100, buffer), 10);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(buffer[static_cast<std::size_t>(i)]->gameObject().name(), "B" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(buffer[static_cast<std::size_t>(i)]->gameObject().name(), Numbered("B", i));
 
   // Fewer results than slots: the count says how many are fresh, later slots keep old values.
   Ref<Collider> stale = buffer[9];

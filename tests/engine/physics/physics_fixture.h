@@ -17,6 +17,13 @@ namespace physics_test {
 
 using namespace engine;
 
+// "B" + std::to_string(i) trips a false -Wrestrict in GCC 12's optimiser; appending does not.
+inline std::string Numbered(const char* prefix, int i) {
+  std::string s = prefix;
+  s += std::to_string(i);
+  return s;
+}
+
 struct Pose {
   Vector3 position{};
   Vector3 euler{};

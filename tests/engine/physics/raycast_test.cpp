@@ -337,7 +337,7 @@ TEST_F(PhysicsTest, WithoutAutoSyncQueriesSeeTheLastSync) {
 TEST_F(PhysicsTest, MovedStaticColliderStaysFoundWhileSettling) {
   // A level piece that moves once (a cover opening) leaves the static tree, and later goes back
   // to it; the query result must not depend on where it currently lives.
-  for (int i = 0; i < 20; ++i) Box("Crate" + std::to_string(i), {static_cast<float>(i) * 3, 0, 10});
+  for (int i = 0; i < 20; ++i) Box(Numbered("Crate", i), {static_cast<float>(i) * 3, 0, 10});
   BoxCollider& cover = Box("Cover", {0, 0, 5});
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));

@@ -259,7 +259,7 @@ TEST_F(TriggerTest, HandlersMayCreateCollidersDuringReports) {
   zone.gameObject().GetComponent<Recorder>()->onReport = [&](Recorder&, const std::string& kind, Collider&) {
     if (kind != "enter") return;
     // Enough new colliders to move the world's storage.
-    for (int i = 0; i < 64; ++i) Box("Spawn" + std::to_string(made++), {100.0f + static_cast<float>(i), 0, 0});
+    for (int i = 0; i < 64; ++i) Box(Numbered("Spawn", made++), {100.0f + static_cast<float>(i), 0, 0});
   };
   EXPECT_EQ(StepLog(), (Log{"Zone enter Runner", "Runner enter Zone"}));
   EXPECT_EQ(world().stats().colliders, 66);
@@ -307,7 +307,7 @@ TEST_F(TriggerTest, RandomSceneReportsMatchBruteForce) {
   };
   auto randomPoint = [&](float e) { return Vector3(rng.Range(-e, e), rng.Range(-1.0f, 1.0f), rng.Range(-e, e)); };
   for (int i = 0; i < 60; ++i) {
-    GameObject& go = Make("T" + std::to_string(i), {randomPoint(20), {0, rng.Range(0.0f, 360.0f), 0}});
+    GameObject& go = Make(Numbered("T", i), {randomPoint(20), {0, rng.Range(0.0f, 360.0f), 0}});
     Collider* c;
     if (i % 3 == 0) {
       auto& s = go.AddComponent<SphereCollider>();
@@ -321,7 +321,7 @@ TEST_F(TriggerTest, RandomSceneReportsMatchBruteForce) {
     triggers.push_back(c);
   }
   for (int i = 0; i < 12; ++i) {
-    GameObject& go = Make("B" + std::to_string(i), {randomPoint(20)});
+    GameObject& go = Make(Numbered("B", i), {randomPoint(20)});
     Collider* c;
     if (i % 2 == 0) {
       c = &go.AddComponent<CharacterController>();

@@ -27,14 +27,14 @@ class WorldPropertyTest : public PhysicsTest {
   void BuildScene(int count) {
     std::vector<Transform*> parents;
     for (int i = 0; i < 10; ++i) {
-      GameObject& p = Make("Group" + std::to_string(i), {RandomPoint(20, 2), RandomEuler(), RandomScale()});
+      GameObject& p = Make(Numbered("Group", i), {RandomPoint(20, 2), RandomEuler(), RandomScale()});
       if (i % 3 == 0) p.AddComponent<Rigidbody>();
       parents.push_back(&p.transform());
     }
     groups_ = parents;
     for (int i = 0; i < count; ++i) {
       Transform* parent = rng_.Range(0, 4) == 0 ? parents[static_cast<std::size_t>(rng_.Range(0, 10))] : nullptr;
-      GameObject& go = Make("C" + std::to_string(i), {RandomPoint(parent ? 3 : 30, 3), RandomEuler(), RandomScale()}, parent);
+      GameObject& go = Make(Numbered("C", i), {RandomPoint(parent ? 3 : 30, 3), RandomEuler(), RandomScale()}, parent);
       go.SetLayer(rng_.Range(0, 4));
       Collider* c = nullptr;
       switch (rng_.Range(0, 4)) {
@@ -156,7 +156,7 @@ TEST_F(WorldPropertyTest, QueriesMatchBruteForceThroughChanges) {
   CheckRays(1500, "fresh");
   CheckOverlaps(200, "fresh");
   for (int round = 0; round < 6; ++round) {
-    std::string phase = "round " + std::to_string(round);
+    std::string phase = Numbered("round ", round);
     Shuffle(40, 15);
     CheckRays(400, phase.c_str());
     CheckOverlaps(60, phase.c_str());
