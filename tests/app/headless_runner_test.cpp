@@ -110,3 +110,38 @@ TEST(HeadlessRunner, OptionParsing) {
   EXPECT_DOUBLE_EQ(r.options->seconds, 3.5);
   EXPECT_EQ(r.options->dataDir, "/tmp/x");
 }
+
+TEST(HeadlessRunner, StartsTheSdksInOrderWithoutRevealingCredentials) {
+  fs::path d = TempDir("sdk");
+  // Credentials from the settings file, so the check covers values the player's operator set.
+  const std::string appId = "a0123456789abc", appKey = "0123456789abcdef0123456789abcdef0";
+  std::ofstream(d / "settings.json") << "{\"ad_app_id\": \"" << appId << "\", \"ad_app_key\": \"" << appKey
+                                     << "\", \"ad_rewarded_id\": \"rew0000000001a\", \"ad_interstitial_id\": \"int0000000001b\"}";
+  RunResult r = RunLockdown("--headless --seconds 2 --data-dir " + d.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  std::ifstream in(d / "analytics.jsonl");
+  std::string first;
+  ASSERT_TRUE(std::getline(in, first));
+  nlohmann::json session = nlohmann::json::parse(first, nullptr, false);
+  ASSERT_TRUE(session.is_object()) << first;
+  EXPECT_EQ(session["category"], "session_start");
+  EXPECT_EQ(session["build"], "1.0(1)");
+
+  const char* order[] = {"ads: user location requested", "ads: consent dialog shown", "ads: initialised",
+                         "analytics: session started"};
+  std::size_t at = 0;
+  for (const char* line : order) {
+    std::size_t p = r.err.find(line, at);
+    ASSERT_NE(p, std::string::npos) << line << " missing or out of order in:\n" << r.err;
+    at = p;
+  }
+  for (const std::string& secret : {appId, appKey, std::string("rew0000000001a"), std::string("int0000000001b")}) {
+    EXPECT_EQ(r.err.find(secret), std::string::npos) << "credential in the log";
+    EXPECT_EQ(r.out.find(secret), std::string::npos) << "credential on stdout";
+    std::ifstream a(d / "analytics.jsonl");
+    std::string all((std::istreambuf_iterator<char>(a)), {});
+    EXPECT_EQ(all.find(secret), std::string::npos) << "credential in analytics.jsonl";
+  }
+  fs::remove_all(d);
+}
