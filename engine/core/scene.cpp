@@ -206,21 +206,33 @@ void Scene::RunTasks(float dt) {
   tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.fn; }), tasks_.end());
 }
 
-void Scene::Guard(const std::string& site, const std::function<void()>& fn) {
+namespace {
+// Logs the exception being handled, once per site; `where` names the object for the reader.
+void ReportOnce(const std::string& site, const std::string& where) {
   static std::unordered_set<std::string> orphanReported;
-  auto& reported = Engine::HasCurrent() ? Current().reportedSites_ : orphanReported;
+  auto& reported = Engine::HasCurrent() ? Scene::Current().reportedSites() : orphanReported;
+  if (!reported.insert(site).second) return;
+  try {
+    throw;
+  } catch (const MissingReference& e) {
+    Debug::LogError("MissingReference in " + site + where + ": " + e.what());
+  } catch (const std::exception& e) {
+    Debug::LogError("exception in " + site + where + ": " + e.what());
+  }
+}
+}  // namespace
+
+void Scene::Guard(const std::string& site, const std::function<void()>& fn) {
   try {
     fn();
-  } catch (const MissingReference& e) {
-    if (reported.insert(site).second) Debug::LogError("MissingReference in " + site + ": " + e.what());
-  } catch (const std::exception& e) {
-    if (reported.insert(site).second) Debug::LogError("exception in " + site + ": " + e.what());
+  } catch (const std::exception&) {
+    ReportOnce(site, "");
   }
 }
 
 void Scene::ReportCurrentException(const Component& c, const char* callback) {
-  // Rethrown into the keyed guard only on failure, so the fast path builds no strings.
-  Guard(c.TypeName() + "." + callback, [] { throw; });
+  // Strings are built only on failure, so the guarded fast path costs nothing.
+  ReportOnce(c.TypeName() + "." + callback, " on '" + c.gameObject().name() + "'");
 }
 
 }  // namespace engine

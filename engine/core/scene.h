@@ -49,6 +49,9 @@ class Scene {
   void BeginBuild() { ++building_; }
   void EndBuild() { --building_; }
   bool building() const { return building_ > 0; }
+  // Callback sites ("Type.callback") whose fault has been logged; each is logged once.
+  std::unordered_set<std::string>& reportedSites() { return reportedSites_; }
+
   // Wakes and enables the components of an active subtree that have not woken yet.
   void WakeSubtree(GameObject& go);
 
