@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/app/run_lockdown.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,16 +26,8 @@ std::uint64_t Fnv1a(const std::string& s) {
 }
 
 std::string Trace(const std::string& args) {
-  fs::path d = fs::temp_directory_path() / ("ld-det-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  std::string cmd = std::string(LD_LOCKDOWN_BIN) + " --headless --data-dir " + d.string() + " " + args + " 2>/dev/null";
-  std::string out;
-  if (FILE* f = ::popen(cmd.c_str(), "r")) {
-    std::array<char, 8192> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-    ::pclose(f);
-  }
+  fs::path d = test_app::FreshDir("det");
+  std::string out = test_app::RunLockdown("--headless --data-dir " + d.string() + " " + args).out;
   fs::remove_all(d);
   return out;
 }

@@ -11,40 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "tests/app/run_lockdown.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-};
+using test_app::RunLockdown;
+using test_app::RunResult;
 
-// Runs the real binary with stdout and stderr captured separately.
-RunResult RunLockdown(const std::string& args) {
-  fs::path errFile = fs::temp_directory_path() / ("ld-run-err-" + std::to_string(::getpid()));
-  std::string cmd = std::string(LD_LOCKDOWN_BIN) + " " + args + " 2>" + errFile.string();
-  RunResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = ::pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  r.err.assign(std::istreambuf_iterator<char>(in), {});
-  fs::remove(errFile);
-  return r;
-}
-
-fs::path TempDir(const char* name) {
-  fs::path d = fs::temp_directory_path() / ("ld-runner-" + std::to_string(::getpid()) + "-" + name);
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+fs::path TempDir(const char* name) { return test_app::FreshDir(std::string("runner-") + name); }
 
 nlohmann::json LastJsonLine(const std::string& out) {
   std::string last;

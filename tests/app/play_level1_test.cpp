@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/run_lockdown.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -23,21 +25,12 @@ struct Play {
 };
 
 Play RunPlay(const std::string& plan) {
-  fs::path d = fs::temp_directory_path() / ("ld-play-" + std::to_string(::getpid()));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  std::string cmd = std::string(LD_LOCKDOWN_BIN) + " --headless --level 1 --trace --data-dir " + d.string() +
-                    " --touch " + plan + " 2>/dev/null";
+  fs::path d = test_app::FreshDir("play");
+  test_app::RunResult r =
+      test_app::RunLockdown("--headless --level 1 --trace --data-dir " + d.string() + " --touch " + plan);
   Play p;
-  FILE* f = ::popen(cmd.c_str(), "r");
-  if (!f) return p;
-  std::string out;
-  std::array<char, 8192> buf{};
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-  int status = ::pclose(f);
-  p.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream in(out);
+  p.exitCode = r.exitCode;
+  std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);) {
     json j = json::parse(line, nullptr, false);
     if (!j.is_discarded()) p.lines.push_back(j);
