@@ -2,9 +2,7 @@
 // The stored hash changes only when the game's behaviour, its content or the trace format does;
 // update it deliberately (the failure message prints the new value).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

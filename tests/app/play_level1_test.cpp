@@ -1,10 +1,6 @@
 // Plays Level1 headless through the real binary and reads its trace, as a player would watch it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
