@@ -84,8 +84,12 @@ void Player::Init() {
 
   if (!m_kCatchEffect) {
     m_kCatchEffect = transform().Find("Cage");
-    if (m_kCatchEffect) m_kCatchEffect->gameObject().SetActive(false);
-    else TemplateFault(gameObject(), "has no capture effect and no child 'Cage'");
+    if (!m_kCatchEffect) {
+      // A template fault stops Init here, as any missing reference would.
+      TemplateFault(gameObject(), "has no capture effect and no child 'Cage'");
+      return;
+    }
+    m_kCatchEffect->gameObject().SetActive(false);
   }
 
   m_kPlayerForwardPosition.clear();
@@ -116,14 +120,13 @@ void Player::ResetData() {
   m_bPrisonEnd = false;
   m_bMoveToStopState = false;
   m_iHideBoxCount = -1;
-  // Init already reported a runner without a capture effect.
-  if (m_kCatchEffect) m_kCatchEffect->gameObject().SetActive(false);
+  m_kCatchEffect->gameObject().SetActive(false);
   m_iForwardIndex = 0;
   kNowRoleExcuteState = RoleExcuteState::IDLE;
   m_kWalkForwardType = WalkForwardType::Ground;
   m_bIsEnterWall = false;
   transform().SetLocalPosition(m_vBornPosition);
-  if (m_kPlayerAnmator) m_kPlayerAnmator->Play("Idle");
+  m_kPlayerAnmator->Play("Idle");
   gameObject().SetActive(true);
   if (m_kPlayerType == PlayerType::AI) {
     kAiPlayerStopThinkStatue = false;

@@ -91,9 +91,11 @@ class Player : public engine::Behaviour {
                    engine::Vector3 bornAngles, engine::Ref<GameEntrance> gameEntrance, PlayerType type);
   // Prepares the runner for a level: flags, body, route copied from the level's route points.
   // A main runner in a level without route points logs a template fault and heads for (0, 0, 0).
+  // Without a capture effect or a child "Cage" it logs a template fault and stops there.
   void Init();
   // Back to the start of the level: local born position, IDLE, Ground, released. Keeps the
-  // current route point, the think type, the draw list, the body's turn and the name.
+  // current route point, the think type, the draw list, the body's turn and the name. A missing
+  // capture effect or animation controller stops it there (MissingReference).
   void ResetData();
   // One movement step on the current leg, unless a run-to-stop animation plays. Distance is
   // m_speed x Time::deltaTime() (the fixed step inside physics steps).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,46 @@ TEST_F(PlayerTest, ResetDataAfterACatch) {
   EXPECT_FALSE(r.touch->StopControlTouch());
   EXPECT_FALSE(p.m_OverLapColler->activeSelf()) << "only Init restores the view-ray target";
   EXPECT_FALSE(p.m_kPlayerCotroller->enabled());
+}
+
+// A template fault stops the operation that meets it: the steps after it do not run.
+TEST_F(PlayerTest, InitStopsAtAMissingCage) {
+  s.SetRoute({{0, 0, 0}});
+  RunnerScene::Runner r = s.MakeRunner(PlayerType::ROLE);
+  Player& p = *r.player;
+  p.m_kCatchEffect->gameObject().SetName("NotACage");
+  p.m_kCatchEffect = nullptr;
+  p.m_ktouchControl = nullptr;
+  p.m_kPlayerCotroller->SetEnabled(false);
+  s.SetRoute({{-1, 0, 0}, {-2, 0, 0}});
+  engine::Debug::Sink().Clear();
+  p.Init();
+  EXPECT_TRUE(engine::Debug::Sink().Contains("no child 'Cage'"));
+  EXPECT_TRUE(p.m_kPlayerCotroller->enabled()) << "the steps before the fault ran";
+  EXPECT_EQ(p.RoutePoints(), (std::vector<Vector3>{{0, 0, 0}})) << "the new route is not copied";
+  EXPECT_FALSE(p.m_ktouchControl) << "nor is the touch control taken";
+}
+
+TEST_F(PlayerTest, ResetDataStopsAtAMissingReference) {
+  struct Case {
+    const char* name;
+    std::function<void(Player&)> breakIt;
+  };
+  const Case cases[] = {
+      {"no capture effect", [](Player& p) { p.m_kCatchEffect = nullptr; }},
+      {"no animation controller", [](Player& p) { p.m_kPlayerAnmator = nullptr; }},
+  };
+  s.SetRoute({{0, 0, 0}});
+  for (const Case& c : cases) {
+    RunnerScene::Runner r = s.MakeRunner(PlayerType::ROLE);
+    Player& p = *r.player;
+    p.SetTouchControlState(true);
+    p.IsCatchStatue = true;
+    c.breakIt(p);
+    EXPECT_THROW(p.ResetData(), engine::MissingReference) << c.name;
+    EXPECT_FALSE(p.IsCatchStatue) << c.name << ": the steps before it ran";
+    EXPECT_TRUE(p.m_kMainPlayerStopTouch) << c.name << ": the release at the end did not";
+  }
 }
 
 TEST_F(PlayerTest, HaltAndRelease) {
