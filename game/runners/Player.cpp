@@ -177,7 +177,7 @@ bool Player::ChangeForward() {
 
   engine::Transform& self = transform();
   const Vector3 pos = self.position();
-  // Vector3::Angle is the design's angle: 0 below a length product of 1e-15, so a point at the
+  // Vector3::Angle is 0 below a length product of 1e-15, so a point at the
   // runner's own position reads as a flat leg.
   const float angle = Vector3::Angle(self.forward(), m_vCurrentForwardPos - pos);
   const bool higher = m_vCurrentForwardPos.y > pos.y;
