@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vector.h"
+
 #include "engine/core/mathf.h"
 #include "engine/core/quaternion.h"
 
 using namespace engine;
 
 namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
+using test_support::ExpectNear;
 }  // namespace
 
 TEST(Conventions, EulerTriplesAgainstForwardAndUp) {

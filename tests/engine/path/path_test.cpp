@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vector.h"
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -15,12 +17,7 @@
 using namespace engine;
 
 namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, float eps, const std::string& what = {}) {
-  EXPECT_NEAR(a.x, b.x, eps) << what;
-  EXPECT_NEAR(a.y, b.y, eps) << what;
-  EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using test_support::ExpectNear;
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

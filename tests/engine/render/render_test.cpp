@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vector.h"
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -21,12 +23,7 @@
 using namespace engine;
 
 namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, float eps, const std::string& what = {}) {
-  EXPECT_NEAR(a.x, b.x, eps) << what;
-  EXPECT_NEAR(a.y, b.y, eps) << what;
-  EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using test_support::ExpectNear;
 
 // A view fan as the sectors build it: origin, then points by increasing heading, triangles
 // (0, k + 1, k + 2).

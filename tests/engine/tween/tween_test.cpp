@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vector.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,11 +15,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectVec(Vector3 a, Vector3 b, float tol = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
+void ExpectVec(Vector3 a, Vector3 b, float tol = 1e-5f) { test_support::ExpectNear(a, b, tol); }
 
 class TweenTest : public ::testing::Test {
  protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vector.h"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -18,12 +20,7 @@
 using engine::Vector3;
 
 namespace {
-
-void ExpectNear(Vector3 a, Vector3 b, const std::string& what) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-  EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-  EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
-}
+using test_support::ExpectNear;
 
 TEST(LevelAssembly, StoredLevelPicksTemplateAndLabel) {
   struct Case {

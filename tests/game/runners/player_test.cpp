@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/expect_vector.h"
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -11,12 +13,7 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-
-void ExpectNear(Vector3 actual, Vector3 expected, const std::string& what, float tol = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tol) << what;
-  EXPECT_NEAR(actual.y, expected.y, tol) << what;
-  EXPECT_NEAR(actual.z, expected.z, tol) << what;
-}
+using test_support::ExpectNear;
 
 float YawError(const engine::Transform& body, float yaw) {
   return Quaternion::Angle(body.localRotation(), Quaternion::Euler(0, yaw, 0));
