@@ -75,6 +75,11 @@ void Engine::Tick(float dt) {
   s.FlushDestroys();
 }
 
+void Engine::UnloadScene() {
+  scene_->UnloadObjects();
+  Phase(&Subsystem::SceneCleared);
+}
+
 // --- Time facade ---
 float Time::deltaTime() { return Engine::Current().time().deltaTime; }
 float Time::unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }

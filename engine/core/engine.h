@@ -43,6 +43,9 @@ class Engine {
 
   // One frame of `dt` real seconds, in the engine's frame order.
   void Tick(float dt);
+  // A scene load: destroys every root object not kept with DontDestroyOnLoad, then tells the
+  // subsystems so that they drop what belonged to it (pending trigger pairs, target-less tweens).
+  void UnloadScene();
 
   template <class S>
   S& Get() {

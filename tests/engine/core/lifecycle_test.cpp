@@ -244,7 +244,13 @@ TEST_F(Fixture, FindWithTagSkipsInactiveAndDontDestroyOnLoadSurvivesUnload) {
   EXPECT_FALSE(scene.FindWithTag("Nope"));
   scene.DontDestroyOnLoad(a);
   Ref<GameObject> ra(a), rb(b);
-  scene.UnloadObjects();
+  struct Probe : Subsystem {
+    int cleared = 0;
+    void SceneCleared() override { ++cleared; }
+  };
+  Probe& probe = engine.Get<Probe>();
+  engine.UnloadScene();
   EXPECT_TRUE(ra);
   EXPECT_FALSE(rb);
+  EXPECT_EQ(probe.cleared, 1);
 }
