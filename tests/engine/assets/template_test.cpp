@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/assets/layers.h"
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
@@ -166,8 +168,15 @@ TEST_F(Templates, ValueFaultsAreFoundAtLoadWithTheirPointers) {
       {R"({"children":[{"name":"a","posiiton":[0,0,0]}]})", "/children/0/posiiton: unknown key 'posiiton'"},
       {R"({"children":[{"template":"../secret"}]})", "/children/0/template: resource path refused"},
   };
-  const std::string dir = std::string(LD_TEST_FIXTURES) + "/templates/Tmp";
-  std::filesystem::create_directories(dir);
+  // A scratch copy of the fixtures, so the source tree is never written to.
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ld-templates-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(std::string(LD_TEST_FIXTURES) + "/templates", root, fs::copy_options::recursive);
+  Application::SetAssetsPath(root.string());
+  Resources::ClearCache();
+  const std::string dir = (root / "Tmp").string();
+  fs::create_directories(dir);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].json);
     std::string name = "case" + std::to_string(i);
@@ -179,7 +188,7 @@ TEST_F(Templates, ValueFaultsAreFoundAtLoadWithTheirPointers) {
     EXPECT_TRUE(Debug::Sink().Contains(std::string("assets/Tmp/") + name + ".json at " + cases[i].pointer))
         << (Debug::Sink().Entries().empty() ? "(no log)" : Debug::Sink().Entries().back().text);
   }
-  std::filesystem::remove_all(dir);
+  fs::remove_all(root);
 }
 
 TEST_F(Templates, UnsafeResourcePathsAreRefused) {
