@@ -251,12 +251,13 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
   auto leaf = [&](std::uint32_t id, float& limit, std::uint8_t tree) {
     const Proxy& p = proxies_[id];
     if (p.tree != tree) return;  // stale leaf: disabled or moved to the other tier
+    // The layer test first: it is far cheaper than the exact shape test it can spare.
+    if (!Accepts(p, layerMask, hitTriggers)) return;
     float t;
     Vector3 n;
     if (!physics::RayCast(p.shape, origin, dir, limit, t, n)) return;
     // Equal distances go to the collider enabled first, so results never depend on tree shape.
     if (found >= 0 && t == limit && p.serial > foundSerial) return;
-    if (!Accepts(p, layerMask, hitTriggers)) return;
     limit = t;
     found = id;
     foundSerial = p.serial;
