@@ -11,9 +11,12 @@ namespace engine {
 Scene::Scene() = default;
 
 Scene::~Scene() {
-  // Tear down with callbacks so that services (physics, tweens) drop what they hold.
-  for (auto& o : objects_)
-    if (o && !o->transform().parent()) DestroyObjectNow(o.get());
+  // Tear down with callbacks so that services (physics, tweens) drop what they hold. Indexed:
+  // a teardown callback may still create objects, which then go the same way.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (o && !o->transform().parent()) DestroyObjectNow(o);
+  }
   objects_.clear();
 }
 
