@@ -27,8 +27,7 @@ std::string Usage() {
          "  --fill-rate F   simulated share (0 to 1) of ad loads that fill\n";
 }
 
-namespace {
-bool ParseDouble(const std::string& s, double& out) {
+bool ParseFiniteNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -37,6 +36,8 @@ bool ParseDouble(const std::string& s, double& out) {
   out = v;
   return true;
 }
+
+namespace {
 bool ParseU32(const std::string& s, std::uint32_t& out) {
   if (s.empty() || s[0] == '-' || s[0] == '+') return false;
   char* end = nullptr;
@@ -67,12 +68,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!value(v) || !ParseU32(v, o.seed)) return bad("--seed needs a whole number from 0 to 4294967295");
     } else if (a == "--seconds") {
-      if (!value(v) || !ParseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 86400)
+      if (!value(v) || !ParseFiniteNumber(v, o.seconds) || o.seconds < 0 || o.seconds > 86400)
         return bad("--seconds needs a number of seconds from 0 to 86400");
       o.secondsGiven = true;
     } else if (a == "--level") {
       double d = 0;
-      if (!value(v) || !ParseDouble(v, d) || d != std::floor(d) || d < 0 || d > 1000000)
+      if (!value(v) || !ParseFiniteNumber(v, d) || d != std::floor(d) || d < 0 || d > 1000000)
         return bad("--level needs a whole number from 0 to 1000000");
       o.level = static_cast<int>(d);
     } else if (a == "--touch") {

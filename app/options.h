@@ -27,6 +27,8 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+// A whole text as a finite number ("1.5", "2e3"); false for anything else, the value untouched.
+bool ParseFiniteNumber(const std::string& s, double& out);
 std::string Usage();
 
 }  // namespace app

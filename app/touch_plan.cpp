@@ -1,6 +1,7 @@
 #include "app/touch_plan.h"
 
-#include <cerrno>
+#include "app/options.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +18,8 @@ constexpr float kFieldX = 540.0f;
 constexpr float kFieldY = 700.0f;
 
 bool ParseSeconds(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || !end || *end != '\0' || !std::isfinite(v) || v < 0 || v > 86400) return false;
+  double v = 0;
+  if (!ParseFiniteNumber(s, v) || v < 0 || v > 86400) return false;
   out = v;
   return true;
 }

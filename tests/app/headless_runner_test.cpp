@@ -49,8 +49,11 @@ TEST(HeadlessRunner, PrintsFramesAndSimulatedSeconds) {
 }
 
 TEST(HeadlessRunner, BadOptionsGiveUsageAndExitCode2) {
-  const char* bad[] = {"--bogus", "--seconds", "--seconds -1", "--seconds nan", "--seed -3", "--seed 99999999999",
-                       "--data-dir"};
+  const char* bad[] = {"--bogus",         "--seconds",          "--seconds -1",      "--seconds nan",
+                       "--seed -3",       "--seed 99999999999", "--data-dir",        "--level 1.5",
+                       "--level -1",      "--touch",            "--touch jump",      "--touch hold:x",
+                       "--touch wait:-1", "--touch start,,tap", "--touch click:",    "--region mars",
+                       "--gdpr maybe",    "--fill-rate 2",      "--ad-latency -1"};
   for (const char* args : bad) {
     SCOPED_TRACE(args);
     RunResult r = RunLockdown(std::string("--headless ") + args);
