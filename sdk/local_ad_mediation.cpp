@@ -234,11 +234,7 @@ void LocalAdMediation::RequestUserLocation(std::unique_ptr<LocationListener> lis
     engine::Debug::LogWarning("ads: user location requested without a listener; nobody gets the answer");
     return;
   }
-  if (queue_.size() >= kMaxPending) {
-    if (!warnedOverflow_) engine::Debug::LogWarning("ads: too many pending answers; dropping new ones");
-    warnedOverflow_ = true;
-    return;
-  }
+  if (!RoomForBadCallAnswer()) return;
   std::shared_ptr<LocationListener> keep(std::move(listener));
   Schedule(0.0, [this, keep] {
     const UserLocation location = config_.region;
@@ -325,12 +321,7 @@ void LocalAdMediation::Load(AdFormat format, const std::string& placementId,
   // Answers to a bad call carry no state; under a flood they are the ones dropped.
   const bool flooded = queue_.size() >= kMaxPending;
   auto callError = [&](int code, const char* message) {
-    if (flooded) {
-      if (!warnedOverflow_) engine::Debug::LogWarning("ads: too many pending answers; dropping new ones");
-      warnedOverflow_ = true;
-      return;
-    }
-    ScheduleEvent(0.0, failed, placementId, code, message);
+    if (RoomForBadCallAnswer()) ScheduleEvent(0.0, failed, placementId, code, message);
   };
   if (!initialised_) return callError(error::kNotInitialised, "not initialised");
   if (!IsValidPlacementId(placementId)) return callError(error::kInvalidPlacement, "invalid placement id");
@@ -362,17 +353,18 @@ void LocalAdMediation::Load(AdFormat format, const std::string& placementId,
   });
 }
 
+bool LocalAdMediation::RoomForBadCallAnswer() {
+  if (queue_.size() < kMaxPending) return true;
+  if (!warnedOverflow_) engine::Debug::LogWarning("ads: too many pending answers; dropping new ones");
+  warnedOverflow_ = true;
+  return false;
+}
+
 void LocalAdMediation::Show(AdFormat format, const std::string& placementId) {
   Record(CallOf(AdCall::Show, format, placementId));
   if (debugLog_) DebugLog(std::string(ToString(format)) + " show requested");
-  const bool flooded = queue_.size() >= kMaxPending;
   auto callError = [&](int code, const char* message) {
-    if (flooded) {
-      if (!warnedOverflow_) engine::Debug::LogWarning("ads: too many pending answers; dropping new ones");
-      warnedOverflow_ = true;
-      return;
-    }
-    ScheduleEvent(0.0, ShowFailureOf(format), placementId, code, message);
+    if (RoomForBadCallAnswer()) ScheduleEvent(0.0, ShowFailureOf(format), placementId, code, message);
   };
   if (!initialised_) return callError(error::kNotInitialised, "not initialised");
   if (!IsValidPlacementId(placementId)) return callError(error::kInvalidPlacement, "invalid placement id");

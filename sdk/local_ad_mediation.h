@@ -126,6 +126,8 @@ class LocalAdMediation final : public AdMediation {
   void Dispatch(const AdEventKind& kind, AdEventArgs args);
   void ScheduleEvent(double delay, AdEventKind kind, const std::string& placementId, int code = error::kNone,
                      std::string message = {});
+  // True while the queue has room for an answer to a bad call; warns once when it has none.
+  bool RoomForBadCallAnswer();
   std::string CallbackInfo(AdFormat format) const;
   LoadState& StateOf(AdFormat format, const std::string& placementId);
   bool Draw(double rate);
