@@ -7,24 +7,6 @@
 
 namespace engine {
 
-void CapsuleCollider::SetCenter(Vector3 c) {
-  if (!CheckFinite(c, "center")) return;
-  center_ = c;
-  ShapeChanged();
-}
-
-void CapsuleCollider::SetRadius(float r) {
-  if (!CheckFinite(r, "radius")) return;
-  radius_ = r;
-  ShapeChanged();
-}
-
-void CapsuleCollider::SetHeight(float h) {
-  if (!CheckFinite(h, "height")) return;
-  height_ = h;
-  ShapeChanged();
-}
-
 void CapsuleCollider::SetDirection(int d) {
   if (d < 0 || d > 2) {
     Debug::LogWarning("CapsuleCollider on '" + gameObject().name() + "': direction " + std::to_string(d) +
