@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/fault.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -40,6 +41,8 @@ class Engine {
   Scene& scene() { return *scene_; }
   TimeState& time() { return time_; }
   RandomStream& random() { return random_; }
+  // Sites that have reported a fault (fault.h); each reports once per engine.
+  FaultLog& faults() { return faults_; }
 
   // One frame of `dt` real seconds, in the engine's frame order.
   void Tick(float dt);
@@ -75,6 +78,7 @@ class Engine {
   Engine* previous_;
   TimeState time_;
   RandomStream random_;
+  FaultLog faults_;
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
   std::vector<Subsystem*> order_;
   std::unique_ptr<Scene> scene_;

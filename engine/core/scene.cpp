@@ -5,6 +5,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/fault.h"
 
 namespace engine {
 
@@ -212,15 +213,13 @@ void Scene::RunTasks(float dt) {
 namespace {
 // Logs the exception being handled, once per site; `where` names the object for the reader.
 void ReportOnce(const std::string& site, const std::string& where) {
-  static std::unordered_set<std::string> orphanReported;
-  auto& reported = Engine::HasCurrent() ? Scene::Current().reportedSites() : orphanReported;
-  if (!reported.insert(site).second) return;
+  if (Engine::HasCurrent() && Engine::Current().faults().Seen(site)) return;
   try {
     throw;
   } catch (const MissingReference& e) {
-    Debug::LogError("MissingReference in " + site + where + ": " + e.what());
+    ReportFaultOnce(site, "MissingReference in " + site + where + ": " + e.what(), LogLevel::Error);
   } catch (const std::exception& e) {
-    Debug::LogError("exception in " + site + where + ": " + e.what());
+    ReportFaultOnce(site, "exception in " + site + where + ": " + e.what(), LogLevel::Error);
   }
 }
 }  // namespace

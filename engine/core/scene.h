@@ -49,8 +49,6 @@ class Scene {
   void BeginBuild() { ++building_; }
   void EndBuild() { --building_; }
   bool building() const { return building_ > 0; }
-  // Callback sites ("Type.callback") whose fault has been logged; each is logged once.
-  std::unordered_set<std::string>& reportedSites() { return reportedSites_; }
 
   // Wakes and enables the components of an active subtree that have not woken yet.
   void WakeSubtree(GameObject& go);
@@ -105,7 +103,6 @@ class Scene {
   std::unordered_set<std::uint32_t> dontDestroy_;
   std::vector<Task> tasks_;
   TaskId nextTask_ = 1;
-  std::unordered_set<std::string> reportedSites_;  // callback sites whose fault was logged
   int building_ = 0;
   bool dirty_ = false;
 };
