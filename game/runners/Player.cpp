@@ -11,6 +11,8 @@
 #include "game/flow/GameSceneLevel.h"
 #include "game/runners/Emoticon.h"
 #include "game/runners/TouchControl.h"
+#include "game/triggers/EndStriggle.h"
+#include "game/triggers/HideCatchTriigle.h"
 #include "game/ui/UIcontrol.h"
 
 using engine::Vector3;
@@ -21,6 +23,8 @@ constexpr float kGroundAngle = 10.0f;  // below: a flat leg
 constexpr float kClimbAngle = 80.0f;   // above: a climb; in between a jump
 constexpr float kMatchDistance = 1.5f;
 constexpr float kTurnRate = 0.3f;      // fraction of the fixed step used by a turning flat step
+constexpr float kLineUpSpacing = 1.9f;  // world units between AI runners in the start line-up
+constexpr float kLineUpPace = 0.21f;    // share of m_speed x step closed of the x gap to the line-up
 
 void TemplateFault(const engine::GameObject& runner, const std::string& what) {
   engine::Debug::LogWarning("template fault: runner '" + runner.name() + "' " + what);
@@ -241,7 +245,7 @@ void Player::FixedUpdate() {
   if (UIcontrol::Instance && (UIcontrol::Instance->startUI->activeSelf() || UIcontrol::Instance->DEBUGUI->activeSelf()))
     return;
   if (IsCatchStatue || kAiPlayerStopThinkStatue) return;
-  // An AI runner's decision step (AIThink) goes here, before the progress report.
+  if (m_kPlayerType == PlayerType::AI) AIThink();
   if (m_kGameEntrance) m_kGameEntrance->UpdateSlider(engine::Ref<Player>(this));
 }
 
@@ -492,11 +496,124 @@ void Player::SetDeafaultBody(int /*id*/) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// AI decisions
+
+void Player::AIThink() {
+  if (m_kPlayerType != PlayerType::AI) return;
+  const float dt = engine::Time::deltaTime();
+  engine::Transform& self = transform();
+  switch (kAiThinkType) {
+    case AIThinkType::IDLE:
+      m_fNowAiActionTimeUserTime -= dt;
+      if (m_fNowAiActionTimeUserTime >= 0) {
+        ResetAnimatorState(RoleExcuteState::IDLE);
+        return;
+      }
+      m_fNowAiActionTimeUserTime = 0;
+      if (IsTooFarAhead()) {
+        ResetAnimatorState(RoleExcuteState::IDLE);
+        kAiThinkType = AIThinkType::IDLE;
+        m_fNowAiActionTimeUserTime = m_fAiThinkInverTime;
+        return;
+      }
+      // Before the first touch the timer stays at 0, so the first decision comes at once.
+      if (m_kGameEntrance->m_kGameStatue == GameStatueType::START) return;
+      if (GetSeed() >= m_iThingkSeed) {
+        kAiThinkType = AIThinkType::WALK_POS;
+        return;
+      }
+      // Always run: no chance of standing still near the main runner.
+      kAiThinkType = AIThinkType::RUN;
+      m_fNowAiActionTimeUserTime = m_fAiRunInverTime;
+      return;
+    case AIThinkType::WALK:
+    case AIThinkType::RUN:
+      if (m_bPrisonEnd) {
+        kAiThinkType = AIThinkType::WAIT;
+        return;
+      }
+      m_fNowAiActionTimeUserTime -= dt;
+      if (m_fNowAiActionTimeUserTime <= 0) {
+        kAiThinkType = AIThinkType::WAIT;
+        return;
+      }
+      ResetAnimatorState(RoleExcuteState::WALK);
+      Move();
+      return;
+    case AIThinkType::WAIT:
+      if (m_bPrisonEnd) {
+        ResetAnimatorState(RoleExcuteState::IDLE);  // a finished runner stands for good
+        return;
+      }
+      kAiThinkType = AIThinkType::IDLE;
+      if (!IsTooFarAhead()) m_fNowAiActionTimeUserTime += m_fAiThinkInverTime;
+      return;
+    case AIThinkType::WALK_POS: {
+      ResetAnimatorState(RoleExcuteState::WALK);
+      Move();
+      engine::Ref<HideCatchTriigle> next = CanEnterNextHideWall();
+      if (next && next->NeedWaitStatu(m_sRoleName) && !next->NowEnterStatue(m_sRoleName)) {
+        kAiThinkType = AIThinkType::WAIT;
+        return;
+      }
+      engine::Ref<EndStriggle> end = m_kGameEntrance->KendStriggle();
+      if (end && end->NeedWaitStatu(m_sRoleName) && !end->NowEnterStatue(m_sRoleName)) kAiThinkType = AIThinkType::WAIT;
+      return;
+    }
+    case AIThinkType::WALK_JUMP_POS:
+      ResetAnimatorState(RoleExcuteState::WALK);
+      self.Translate(Vector3::left() * (dt * m_speed), engine::Space::World);
+      return;
+    case AIThinkType::WALK_START_POS: {
+      const Vector3 p = m_kGameEntrance->m_kGameSceneLv->m_kRoleStartPos->transform().position();
+      const Vector3 pos = self.position();
+      // In float: a template id near the integer limit must not overflow the place count.
+      const float stopAt = (static_cast<float>(m_IPlayerId) + 1.0f) * kLineUpSpacing;
+      if (Vector3::Distance(pos, p) >= stopAt) {
+        m_kPlayerAnmator->SetBool("run", true);
+        // Only x moves: a runner off the line-up point in y or z by more than its place never stops.
+        self.Translate(Vector3((p.x - pos.x) * m_speed * kLineUpPace * dt, 0.0f, 0.0f), engine::Space::World);
+      } else {
+        ResetAnimatorState(RoleExcuteState::IDLE);
+        kAiThinkType = AIThinkType::IDLE;
+      }
+      return;
+    }
+    case AIThinkType::JUMPTOCAR: {
+      m_kPlayerAnmator->Play("Jumping Up");
+      const Vector3 car = m_kGameEntrance->KEndJumpToCarPositionTra()->position();
+      self.Translate((car - self.position()) * m_speed * dt, engine::Space::World);
+      return;
+    }
+    case AIThinkType::DANCE: ResetAnimatorState(RoleExcuteState::DANCE); return;
+    case AIThinkType::HIDE:
+    case AIThinkType::DIE:
+    case AIThinkType::FIX_WALK: return;
+  }
+}
+
+bool Player::IsTooFarAhead() {
+  // Widened: template counts near the integer limits must not overflow the sum.
+  const long long limit = static_cast<long long>(m_kMainPlayer->m_iHideBoxCount) + m_MaxHideBoxCount;
+  return m_iHideBoxCount > limit;
+}
+
+engine::Ref<HideCatchTriigle> Player::CanEnterNextHideWall() {
+  for (const engine::Ref<HideCatchTriigle>& spot : m_kGameEntrance->KHideCatchTriigle())
+    if (spot && spot->HideIndex > m_iHideBoxCount) return spot;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
 // AI draw list
 
 void Player::InitSeed() {
-  for (int i = 0; i < m_iSeedMaxRangeCount; ++i) seeds.push_back(engine::Random::Range(m_iThingkSeed, 100));
-  for (int i = 0; i < m_iSeedMinRangeCount; ++i) seeds.push_back(engine::Random::Range(0, m_iThingkSeed));
+  // A range without integers adds nothing: the range draw would answer its lower bound, so a
+  // threshold of 100 would list 100s and walk, where it is meant always to run.
+  if (m_iThingkSeed < 100)
+    for (int i = 0; i < m_iSeedMaxRangeCount; ++i) seeds.push_back(engine::Random::Range(m_iThingkSeed, 100));
+  if (m_iThingkSeed > 0)
+    for (int i = 0; i < m_iSeedMinRangeCount; ++i) seeds.push_back(engine::Random::Range(0, m_iThingkSeed));
 }
 
 int Player::GetSeed() {

@@ -14,6 +14,7 @@ class CharacterController;
 
 class Emoticon;
 class GameEntrance;
+class HideCatchTriigle;
 class PoliceAI;
 class TouchControl;
 
@@ -165,9 +166,16 @@ class Player : public engine::Behaviour {
   void MoveToPos(engine::Vector3 target, bool forward, WalkForwardType kind);
   // Takes the controller of m_kRorateBody first when the runner has none yet.
   bool IsPlayingAnaimtion(const std::string& stateName);
+  // One AI decision step (nothing for the main runner); the frame time is the fixed step.
+  void AIThink();
   void InitSeed();
   // An entry of the draw list; 0 when the list is empty (both counts 0 is a tuning fault).
   int GetSeed();
+  // The first hide spot of the controller's list whose HideIndex lies beyond this runner's
+  // m_iHideBoxCount; null when there is none.
+  engine::Ref<HideCatchTriigle> CanEnterNextHideWall();
+  // More than m_MaxHideBoxCount hide spots ahead of the main runner.
+  bool IsTooFarAhead();
   void SetBoolIfNotPlaying(const char* state, const char* boolName);
 
   engine::Ref<engine::Animator> m_kScalePlayerAnimation;  // not used

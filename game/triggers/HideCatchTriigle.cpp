@@ -1,5 +1,14 @@
 #include "game/triggers/HideCatchTriigle.h"
 
+
+bool HideCatchTriigle::NeedWaitStatu(const std::string& name) const {
+  return ListsName(m_kWaitPlayerNames, name);
+}
+
+bool HideCatchTriigle::NowEnterStatue(const std::string& name) const {
+  return ListsName(m_kHaveStriggleName, name);
+}
+
 void HideCatchTriigle::ClearData() {
   m_kWaitPlayerNames.clear();
   m_kHaveStriggleName.clear();

@@ -16,6 +16,9 @@ class HideCatchTriigle : public TriggleBase {
   std::vector<std::string> m_kHaveStriggleName;  // AI runners that entered, in order, repeats kept
 
   void OnAwake() override { TriggleBase::OnAwake(); }
+  // Whether the AI runner of that name is to wait here / has entered (exact text equality).
+  bool NeedWaitStatu(const std::string& name) const;
+  bool NowEnterStatue(const std::string& name) const;
   // Empties both name lists.
   void ClearData();
   void OnDisable() override { ClearData(); }

@@ -1,5 +1,7 @@
 #include "game/triggers/TriggleBase.h"
 
+#include <algorithm>
+
 #include "engine/physics/collider.h"
 #include "game/flow/GameEntrance.h"
 #include "game/runners/Player.h"
@@ -27,6 +29,10 @@ void TriggleBase::OnAwake() {
 
 engine::Ref<Player> TriggleBase::RunnerOf(const engine::Collider& other) {
   return other.gameObject().GetComponent<Player>();
+}
+
+bool TriggleBase::ListsName(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 bool TriggleBase::IsVolumeSideReport(const engine::Collider& other) const {

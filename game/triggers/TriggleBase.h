@@ -8,6 +8,8 @@
 // `other` is the volume) is dropped, so a TriggleBase never acts twice for one overlap, not even
 // one that sits on a runner's own object.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "game/flow/GameEnums.h"
@@ -46,6 +48,8 @@ class TriggleBase : public engine::Behaviour, public ITriggleLogic {
  protected:
   // The runner on the collider's scene object; null for any other collider (props, guards).
   static engine::Ref<Player> RunnerOf(const engine::Collider& other);
+  // Whether `names` holds `name` (exact text equality): the name lists of hide spots and finish.
+  static bool ListsName(const std::vector<std::string>& names, const std::string& name);
   // True when a report with this `other` belongs to this trigger (see the header comment).
   bool IsVolumeSideReport(const engine::Collider& other) const;
 

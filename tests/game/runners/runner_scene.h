@@ -21,6 +21,7 @@
 #include "game/runners/Player.h"
 #include "game/runners/RunnerTypes.h"
 #include "game/runners/TouchControl.h"
+#include "game/triggers/HideCatchTriigle.h"
 #include "game/ui/UIcontrol.h"
 
 // Reaches the runner's private steps.
@@ -29,6 +30,10 @@ struct PlayerTestPeer {
     p.MoveToPos(target, forward, kind);
   }
   static int GetSeed(Player& p) { return p.GetSeed(); }
+  static void AIThink(Player& p) { p.AIThink(); }
+  static void InitSeed(Player& p) { p.InitSeed(); }
+  static void SetTimer(Player& p, float t) { p.m_fNowAiActionTimeUserTime = t; }
+  static engine::Ref<HideCatchTriigle> NextHideSpot(Player& p) { return p.CanEnterNextHideWall(); }
   static std::vector<int>& Seeds(Player& p) { return p.seeds; }
   static void SetCurrentForwardPos(Player& p, engine::Vector3 v) { p.m_vCurrentForwardPos = v; }
 };

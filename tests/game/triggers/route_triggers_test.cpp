@@ -17,70 +17,13 @@
 #include "game/triggers/JumpDownToPointTriggle.h"
 #include "game/triggers/RubishCarMoveTriggle.h"
 #include "game/triggers/TriggerTypes.h"
-#include "tests/game/runners/runner_scene.h"
+#include "tests/game/triggers/trigger_scene.h"
 
 using engine::Vector3;
 
 namespace {
 
-constexpr float kFrame = 0.02f;
-
-// Runners of the runner scene, a game controller that is found by its tag but never wakes (its
-// wake would build a real level), and trigger volumes made of a trigger BoxCollider. Every
-// report below comes from the physics step.
-class RouteTriggerTest : public ::testing::Test {
- protected:
-  RouteTriggerTest() {
-    engine::TypeRegistry& r = engine::TypeRegistry::Instance();
-    RegisterTriggerTypes(r);
-    RegisterPropTypes(r);
-    engine::Scene& scene = s.engine.scene();
-    scene.BeginBuild();
-    engine::GameObject& gc = scene.CreateGameObject("GameController");
-    gc.SetTag("GameController");
-    game = &gc.AddComponent<GameEntrance>();
-    scene.EndBuild();
-    game->m_kGameSceneLv = s.level;
-    s.game = game;
-
-    engine::GameObject& cam = scene.CreateGameObject("Main Camera");
-    camera = &cam.AddComponent<CameraFollow>();
-    game->m_kCameraFollowLogic = camera;
-    s.ui->GameUI->SetActive(false);
-
-    // The runners' controller is loaded; the props come from this folder's fixtures.
-    engine::Application::SetAssetsPath(std::string(LD_TEST_FIXTURES) + "/game/triggers");
-    engine::Resources::ClearCache();
-  }
-
-  template <class T>
-  T& Volume(Vector3 at, const std::string& name = "Triggle") {
-    engine::GameObject& go = s.engine.scene().CreateGameObject(name);
-    go.transform().SetPosition(at);
-    engine::BoxCollider& box = go.AddComponent<engine::BoxCollider>();
-    box.SetIsTrigger(true);
-    box.SetSize({2, 2, 2});
-    return go.AddComponent<T>();
-  }
-  // A runner on a route whose point 1 lies `next` away from it, so that its next corner is a
-  // flat leg or a jump as the case needs. Runners stand 20 units apart in z.
-  RunnerScene::Runner Runner(PlayerType type, Vector3 next = {-5, 0, 0}) {
-    Vector3 at{0, 0, 20.0f * static_cast<float>(made++)};
-    s.SetRoute({at, at + next});
-    return s.MakeRunner(type, at);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) s.engine.Tick(kFrame);
-  }
-  static bool Locked(const Player& p) {
-    return p.m_kPlayerType == PlayerType::ROLE ? p.m_kMainPlayerStopTouch : p.KAiPlayerStopThinkStatue();
-  }
-
-  RunnerScene s;
-  GameEntrance* game = nullptr;
-  CameraFollow* camera = nullptr;
-  int made = 0;
-};
+class RouteTriggerTest : public TriggerSceneTest {};
 
 TEST_F(RouteTriggerTest, CollidersWithoutARunnerChangeNothing) {
   RunnerScene::Runner main = Runner(PlayerType::ROLE);
@@ -90,7 +33,7 @@ TEST_F(RouteTriggerTest, CollidersWithoutARunnerChangeNothing) {
   main.player->m_speed = ai.player->m_speed = 0;
   main.player->ResetAnimatorState(RoleExcuteState::RUN);
   ai.player->ResetAnimatorState(RoleExcuteState::JUMP);
-  ai.player->SetKAiThinkType(AIThinkType::WALK);
+  ai.player->SetKAiThinkType(AIThinkType::HIDE);  // a think type the decision step leaves alone
 
   engine::GameObject& coverObj = s.engine.scene().CreateGameObject("Cover");
   CoverAi& cover = coverObj.AddComponent<CoverAi>();
@@ -129,7 +72,7 @@ TEST_F(RouteTriggerTest, CollidersWithoutARunnerChangeNothing) {
   }
   EXPECT_EQ(main.player->KNowRoleExcuteState(), RoleExcuteState::RUN);
   EXPECT_EQ(ai.player->KNowRoleExcuteState(), RoleExcuteState::JUMP);
-  EXPECT_EQ(ai.player->KAiThinkType(), AIThinkType::WALK);
+  EXPECT_EQ(ai.player->KAiThinkType(), AIThinkType::HIDE);
   EXPECT_EQ(cover.m_CoverStatue, CoverStatue::CLOSE);
   EXPECT_EQ(cart.transform().position().x, 0.0f);
   EXPECT_EQ(camera->m_followStatue, CameraFollowStatue::Start);
