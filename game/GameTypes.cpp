@@ -16,6 +16,7 @@ void RegisterFlowTypes(engine::TypeRegistry& r);
 void RegisterGameUiTypes(engine::TypeRegistry& r);
 void RegisterTriggerTypes(engine::TypeRegistry& r);
 void RegisterPropTypes(engine::TypeRegistry& r);
+void RegisterGuardTypes(engine::TypeRegistry& r);
 
 void RegisterAllTypes() {
   engine::TypeRegistry& r = engine::TypeRegistry::Instance();
@@ -30,4 +31,5 @@ void RegisterAllTypes() {
   RegisterGameUiTypes(r);
   RegisterTriggerTypes(r);
   RegisterPropTypes(r);
+  RegisterGuardTypes(r);
 }

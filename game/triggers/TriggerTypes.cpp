@@ -2,10 +2,12 @@
 
 #include "game/triggers/ChangeForwardTriggle.h"
 #include "game/triggers/CorverOpenTriggle.h"
+#include "game/triggers/EndGameJumpTriggle.h"
 #include "game/triggers/EndStriggle.h"
 #include "game/triggers/GameStartTriggle.h"
 #include "game/triggers/HideCatchTriigle.h"
 #include "game/triggers/JumpDownToPointTriggle.h"
+#include "game/triggers/JumpToCarTriggle.h"
 #include "game/triggers/PoliceTriggle.h"
 #include "game/triggers/RubishCarMoveTriggle.h"
 #include "game/triggers/TriggleBase.h"
@@ -20,4 +22,6 @@ void RegisterTriggerTypes(engine::TypeRegistry& r) {
   HideCatchTriigle::Register(r);
   PoliceTriggle::Register(r);
   EndStriggle::Register(r);
+  EndGameJumpTriggle::Register(r);
+  JumpToCarTriggle::Register(r);
 }
