@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/run_events.h"
 #include "app/startup.h"
 #include "app/touch_plan.h"
 #include "app/trace.h"
@@ -35,6 +36,7 @@ int RunHeadless(const Options& options, std::ostream& out) {
   }
 
   long ran = 0;
+  std::string endedBy = "seconds";  // with --until: the event, or the run's length
   {
     engine::Engine engine;
     engine::Random::InitState(options.seed);
@@ -51,10 +53,18 @@ int RunHeadless(const Options& options, std::ostream& out) {
       engine.Tick(static_cast<float>(kFrame));
       ++ran;
       if (trace) trace->Observe(ran, static_cast<double>(ran) * kFrame);
+      if (!options.until.empty() && RunEventHappened(options.until)) {
+        endedBy = options.until;
+        break;
+      }
     }
     nlohmann::json summary;
     summary["frames"] = ran;
     summary["sim_seconds"] = static_cast<double>(ran) * kFrame;
+    if (!options.until.empty()) {
+      summary["until"] = options.until;
+      summary["ended_by"] = endedBy;
+    }
     if (options.trace) summary["runners"] = Trace::RunnerSummary();
     out << summary.dump() << std::endl;
   }

@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include "app/run_events.h"
 #include "app/touch_plan.h"
 #include "sdk/simulation_config.h"
 
@@ -12,7 +13,7 @@ namespace app {
 std::string Usage() {
   return "usage: lockdown [--headless] [--data-dir DIR] [--seed N] [--seconds S] [--level N]\n"
          "                [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
-         "                [--ad-latency S] [--fill-rate F]\n"
+         "                [--ad-latency S] [--fill-rate F] [--until EVENT]\n"
          "  --headless      run without a window at a fixed 1/60 s frame and print JSON lines\n"
          "  --data-dir DIR  folder for prefs.json, settings.json and analytics.jsonl\n"
          "  --seed N        random seed (0 to 4294967295, default 1)\n"
@@ -24,7 +25,9 @@ std::string Usage() {
          "  --region R      simulated user region of the ad SDK\n"
          "  --gdpr L        simulated GDPR level of the ad SDK\n"
          "  --ad-latency S  simulated seconds from an ad load request to its answer\n"
-         "  --fill-rate F   simulated share (0 to 1) of ad loads that fill\n";
+         "  --fill-rate F   simulated share (0 to 1) of ad loads that fill\n"
+         "  --until EVENT   end the run at the first frame EVENT happens (win, lost, end), or at its\n"
+         "                  length as without it; the summary's \"ended_by\" names what ended it\n";
 }
 
 bool ParseFiniteNumber(const std::string& s, double& out) {
@@ -83,6 +86,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.touchPlan = v;
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--until") {
+      if (!value(v) || !IsRunEvent(v)) {
+        std::string names;
+        for (const std::string& n : RunEventNames()) names += (names.empty() ? "" : ", ") + n;
+        return bad("--until needs one of " + names);
+      }
+      o.until = v;
     } else if (a == "--region" || a == "--gdpr" || a == "--ad-latency" || a == "--fill-rate") {
       static const std::pair<const char*, const char*> keys[] = {{"--region", "sim_region"},
                                                                  {"--gdpr", "sim_gdpr_level"},

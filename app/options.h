@@ -17,6 +17,7 @@ struct Options {
   std::optional<int> level;  // --level: stored as "NowLevel" before the game starts
   std::string touchPlan;     // --touch
   bool trace = false;        // --trace
+  std::string until;         // --until: the event that ends the run early; empty: none
   // Simulated SDK settings as "sim_*" settings keys with their text values (--region, ...).
   std::vector<std::pair<std::string, std::string>> simulation;
 };

@@ -10,8 +10,12 @@
 #include "game/flow/ArtLevelClone.h"
 #include "game/flow/GameEntrance.h"
 #include "game/flow/GameSceneLevel.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/props/CameraFollow.h"
+#include "game/props/CarAnimation.h"
 #include "game/runners/Player.h"
+#include "game/ui/UIbase.h"
 #include "game/ui/UIcontrol.h"
 
 namespace app {
@@ -43,6 +47,38 @@ int ActiveSmoke(const engine::Ref<engine::Transform>& wall) {
   return n;
 }
 
+const char* CarStateName(CarAnimation::CarStatueType s) {
+  switch (s) {
+    case CarAnimation::CarStatueType::Null: return "Null";
+    case CarAnimation::CarStatueType::Wait: return "Wait";
+    case CarAnimation::CarStatueType::OpenDor: return "OpenDor";
+    case CarAnimation::CarStatueType::JumpIn: return "JumpIn";
+    case CarAnimation::CarStatueType::Drive: return "Drive";
+    case CarAnimation::CarStatueType::End: return "End";
+  }
+  return "?";
+}
+
+nlohmann::json Position(engine::Vector3 p, double scale) {
+  return {Round(p.x, scale), Round(p.y, scale), Round(p.z, scale)};
+}
+
+// The win panel's rows as the player reads them: name, highlighted (the main runner's sprite)
+// and the first-place badge.
+nlohmann::json WinRows(const UIcontrol& ui) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const auto& ref : ui.RankBase) {
+    const UIbase* row = ref.Get();
+    if (!row) continue;
+    nlohmann::json r;
+    Try([&] { r["name"] = row->Name->text; });
+    Try([&] { r["highlight"] = row->gameObject().GetComponent<engine::Image>()->sprite == ui.ChangeImage; });
+    Try([&] { r["badge"] = row->GJobject->activeInHierarchy(); });
+    rows.push_back(r);
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::map<std::string, nlohmann::json> Trace::Snapshot() {
@@ -68,7 +104,17 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
       s[k + "hidden"] = p->m_bIsEnterWall;
       s[k + "caught"] = p->IsCatchStatue;
       s[k + "active"] = p->gameObject().activeInHierarchy();
+      s[k + "finished"] = p->m_bPrisonEnd;
       if (p->m_kPlayerType == PlayerType::AI) s[k + "think"] = ToString(p->KAiThinkType());
+    }
+    nlohmann::json finishers = nlohmann::json::array();
+    for (const auto& ref : game->m_kEndPlayers)
+      if (const Player* p = ref.Get()) finishers.push_back(RunnerKey(*p));
+    s["finishers"] = finishers;
+    s["boarding"] = game->m_EndJumpInCarCount;
+    if (const CarAnimation* car = game->m_kEscapeCarAnimation.Get()) {
+      s["car.state"] = CarStateName(car->m_kCarSTatueType);
+      s["car.position"] = Position(car->transform().position(), 1);  // whole units: a line per unit driven
     }
   }
   if (ui) {
@@ -83,6 +129,12 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
     screen("debug", ui->DEBUGUI);
     Try([&] { s["screen.touchHint"] = ui->GameUI->transform().GetChild(0)->gameObject().activeInHierarchy(); });
     Try([&] { s["progress.main"] = Round(ui->ThisSlider->value(), 100); });
+    Try([&] {
+      if (!ui->winback->activeInHierarchy()) return;
+      s["win.rows"] = WinRows(*ui);
+      s["win.reward"] = ui->rewardtext->text;
+      s["win.double"] = ui->doubletext->text;
+    });
     Try([&] {
       const auto& markers = ui->AIParentInSlider->transform().children();
       for (std::size_t i = 0; i < markers.size(); ++i) {
@@ -99,11 +151,27 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
 
 void Trace::Observe(long frame, double t) {
   auto now = Snapshot();
+  std::map<std::string, bool> changedRunners;  // "runner.<key>." prefixes with a change this frame
   for (const auto& [k, v] : now) {
     auto it = last_.find(k);
-    if (it == last_.end() || it->second != v) Note(frame, t, k, v);
+    if (it == last_.end() || it->second != v) {
+      Note(frame, t, k, v);
+      if (k.rfind("runner.", 0) == 0) changedRunners[k.substr(0, k.find('.', 7) + 1)] = true;
+    }
   }
   last_ = std::move(now);
+  if (changedRunners.empty()) return;
+  // Where a runner stands when its state, think type or flags change: enough to read the
+  // line-up and the stops without a line for every step it takes.
+  engine::Ref<engine::GameObject> gc = engine::GameObject::FindWithTag("GameController");
+  engine::Ref<GameEntrance> game = gc ? gc->GetComponent<GameEntrance>() : engine::Ref<GameEntrance>();
+  if (!game) return;
+  for (const auto& ref : game->m_kRolesPlayers) {
+    const Player* p = ref.Get();
+    if (!p) continue;
+    const std::string prefix = "runner." + RunnerKey(*p) + ".";
+    if (changedRunners.count(prefix)) Note(frame, t, prefix + "at", Position(p->transform().position(), 1000));
+  }
 }
 
 void Trace::Note(long frame, double t, const std::string& key, const nlohmann::json& value) {
@@ -126,7 +194,7 @@ nlohmann::json Trace::RunnerSummary() {
     r["runner"] = RunnerKey(*p);
     r["name"] = p->m_sRoleName;
     r["id"] = p->m_IPlayerId;
-    r["position"] = {Round(pos.x, 1000), Round(pos.y, 1000), Round(pos.z, 1000)};
+    r["position"] = Position(pos, 1000);
     r["state"] = ToString(p->KNowRoleExcuteState());
     r["leg"] = ToString(p->m_kWalkForwardType);
     r["index"] = p->m_iForwardIndex;

@@ -70,8 +70,12 @@ triggers = obj("Triggers", children=[
         comps=[{"type": "JumpDownToPointTriggle"}, box_trigger((0.5, 2, 2))]),
     obj("CoverOpener", (-44, 1, 0), layer="Trigger",
         comps=[{"type": "CorverOpenTriggle"}, {"type": "IDdata", "ID": 1}, box_trigger((0.5, 2, 2))]),
-    obj("EndTriggle", (-60, 1, 0), layer="Trigger", comps=[box_trigger((0.5, 2, 6))]),
-    obj("JumpToCarTriggle", (-68, 1, 1.5), layer="Trigger", comps=[box_trigger((1.5, 2, 1.5))]),
+    obj("EndTriggle", (-60, 1, 0), layer="Trigger", comps=[{"type": "EndStriggle"}, box_trigger((0.5, 2, 6))]),
+    # In front of the car: finishers walk along -x from the finish line into it, one at a time.
+    obj("JumpPoint", (-65, 1, 0), layer="Trigger", comps=[{"type": "EndGameJumpTriggle"}, box_trigger((0.5, 2, 6))]),
+    # Inside the car's back half; its position is also the point the runners jump toward.
+    obj("JumpToCarTriggle", (-68, 1, 1.5), layer="Trigger",
+        comps=[{"type": "JumpToCarTriggle"}, box_trigger((1.5, 2, 1.5))]),
 ])
 
 route_obj = obj("Route", children=[obj(f"P{i}", p) for i, p in enumerate(route)])
@@ -141,7 +145,9 @@ level = {
         triggers,
         route_obj,
         obj("Spawn", (0, 0, 0)),
-        obj("LineUp", (-4, 0, 0)),
+        # AI runner k stops (k + 1) x 1.9 short of it: all six queue between the start line and
+        # the spawn row's far end (x = 9), runner 1 still clear of the start line.
+        obj("LineUp", (-5, 0, 0)),
         obj("CameraStart", (4, 6, -14), (21.5, -23.2, 0)),
         obj("CameraEnd", (-60, 5, -10), (21, -32.5, 0)),
         obj("RaceStart", (-3.3, 0, 0)),  # just behind where the runner stops at the start line

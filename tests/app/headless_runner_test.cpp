@@ -53,7 +53,8 @@ TEST(HeadlessRunner, BadOptionsGiveUsageAndExitCode2) {
                        "--seed -3",       "--seed 99999999999", "--data-dir",        "--level 1.5",
                        "--level -1",      "--touch",            "--touch jump",      "--touch hold:x",
                        "--touch wait:-1", "--touch start,,tap", "--touch click:",    "--region mars",
-                       "--gdpr maybe",    "--fill-rate 2",      "--ad-latency -1"};
+                       "--gdpr maybe",    "--fill-rate 2",      "--ad-latency -1",   "--until",
+                       "--until WIN",     "--until victory"};
   for (const char* args : bad) {
     SCOPED_TRACE(args);
     RunResult r = RunLockdown(std::string("--headless ") + args);
@@ -61,6 +62,36 @@ TEST(HeadlessRunner, BadOptionsGiveUsageAndExitCode2) {
     EXPECT_NE(r.err.find("usage: lockdown"), std::string::npos);
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+TEST(HeadlessRunner, UntilEndsTheRunAtItsEventOrAtItsLength) {
+  fs::path d = TempDir("until");
+  struct Case {
+    std::string args;
+    std::string endedBy;
+    long minFrames, maxFrames;
+  };
+  const Case cases[] = {
+      // The main runner crosses the finish line during the drag, long before the plan ends.
+      {"--level 1 --touch start,wait:4,drag:40 --until end", "end", 600, 1800},
+      // No loss in a plain run: it lasts its full length.
+      {"--level 1 --seconds 3 --until lost", "seconds", 180, 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = RunLockdown("--headless --data-dir " + d.string() + " " + c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    nlohmann::json j = LastJsonLine(r.out);
+    ASSERT_TRUE(j.is_object()) << r.out;
+    EXPECT_EQ(j.value("ended_by", ""), c.endedBy);
+    const long frames = j["frames"].get<long>();
+    EXPECT_GE(frames, c.minFrames);
+    EXPECT_LE(frames, c.maxFrames);
+  }
+  // Without --until the summary names nothing.
+  nlohmann::json plain = LastJsonLine(RunLockdown("--headless --seconds 0.1 --data-dir " + d.string()).out);
+  EXPECT_FALSE(plain.contains("ended_by"));
+  fs::remove_all(d);
 }
 
 TEST(HeadlessRunner, DamagedPrefsDoNotStopTheRun) {

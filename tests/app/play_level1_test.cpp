@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,10 +21,10 @@ struct Play {
   std::vector<json> lines;  // trace lines, then the summary
 };
 
-Play RunPlay(const std::string& plan) {
+Play RunPlay(const std::string& plan, const std::string& extra = "") {
   fs::path d = test_app::FreshDir("play");
-  test_app::RunResult r =
-      test_app::RunLockdown("--headless --level 1 --trace --data-dir " + d.string() + " --touch " + plan);
+  test_app::RunResult r = test_app::RunLockdown("--headless --level 1 --trace --data-dir " + d.string() + " --touch " +
+                                                plan + (extra.empty() ? "" : " " + extra));
   Play p;
   p.exitCode = r.exitCode;
   std::istringstream in(r.out);
@@ -50,7 +51,8 @@ long Frame(const Play& p, std::size_t i) { return p.lines[i]["frame"].get<long>(
 }  // namespace
 
 TEST(PlayLevel1, DragRunsEveryLegKindAndReleaseStopsAtOnce) {
-  Play p = RunPlay("start,wait:4,drag:40");
+  // Long enough to pass every leg kind, short of the finish line.
+  Play p = RunPlay("start,wait:4,drag:12");
   ASSERT_EQ(p.exitCode, 0);
   ASSERT_FALSE(p.lines.empty());
 
@@ -76,7 +78,7 @@ TEST(PlayLevel1, DragRunsEveryLegKindAndReleaseStopsAtOnce) {
   EXPECT_EQ(Frame(p, hint), Frame(p, idle));
 
   // The first touch starts the race.
-  std::size_t drag = Find(p, idle, "touch", "drag:40");
+  std::size_t drag = Find(p, idle, "touch", "drag:12");
   ASSERT_NE(drag, std::string::npos);
   std::size_t play = Find(p, drag, "phase", "PLAY");
   ASSERT_NE(play, std::string::npos);
@@ -128,4 +130,91 @@ TEST(PlayLevel1, AHeldStillFingerStopsAfterTheFirstLanding) {
   // After the landing the runner never walks again while the finger rests.
   EXPECT_EQ(Find(p, landed, "runner.main.state", "WALK"), std::string::npos);
   EXPECT_EQ(Find(p, landed, "runner.main.leg", "JUMPDOWN"), std::string::npos);
+}
+
+// The kept plan: the main runner runs the first stretch, waits while rivals pass it, then runs
+// to the finish. It must keep winning Level1 with rivals finishing ahead of it.
+TEST(PlayLevel1, AKeptPlanWinsWithRivalsBoardingFirst) {
+  Play p = RunPlay("start,wait:4,drag:12,wait:25,drag:30", "--seconds 120 --until win");
+  ASSERT_EQ(p.exitCode, 0);
+  ASSERT_FALSE(p.lines.empty());
+  const json& summary = p.lines.back();
+  EXPECT_EQ(summary.value("ended_by", ""), "win");
+  std::map<std::string, std::string> names;  // runner key -> display name
+  for (const json& r : summary["runners"]) names[r["runner"].get<std::string>()] = r["name"].get<std::string>();
+  ASSERT_EQ(names.size(), 7u);
+
+  // Line-up: each AI runner stops walking to the line-up point in its place, 1.9 units apart.
+  std::vector<double> stops;
+  for (int k = 1; k <= 6; ++k) {
+    const std::string key = "runner.ai" + std::to_string(k) + ".";
+    std::size_t walk = Find(p, 0, key + "think", "WALK_START_POS");
+    ASSERT_NE(walk, std::string::npos) << k;
+    std::size_t stop = Find(p, walk, key + "think", "IDLE");
+    ASSERT_NE(stop, std::string::npos) << k;
+    std::size_t at = Find(p, stop, key + "at");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(Frame(p, at), Frame(p, stop));
+    stops.push_back(p.lines[at]["value"][0].get<double>());
+  }
+  for (std::size_t i = 1; i < stops.size(); ++i) EXPECT_NEAR(stops[i] - stops[i - 1], 1.9, 0.25) << i;
+
+  // Racing: in play every rival decides to run or to walk on.
+  std::size_t play = Find(p, 0, "phase", "PLAY");
+  ASSERT_NE(play, std::string::npos);
+  for (int k = 1; k <= 6; ++k) {
+    const std::string key = "runner.ai" + std::to_string(k) + ".think";
+    EXPECT_TRUE(Find(p, play, key, "RUN") != std::string::npos || Find(p, play, key, "WALK_POS") != std::string::npos)
+        << k;
+  }
+
+  // Finishers in arrival order, the main runner last; they board in that order.
+  std::size_t end = Find(p, play, "phase", "END");
+  ASSERT_NE(end, std::string::npos);
+  // The list only grows: its last line is the whole list.
+  std::size_t listed = std::string::npos;
+  for (std::size_t i = Find(p, 0, "finishers"); i != std::string::npos; i = Find(p, i + 1, "finishers")) listed = i;
+  ASSERT_NE(listed, std::string::npos);
+  const std::vector<std::string> finishers = p.lines[listed]["value"].get<std::vector<std::string>>();
+  ASSERT_GE(finishers.size(), 2u) << "a rival finishes ahead of the main runner";
+  EXPECT_EQ(finishers.back(), "main");
+  std::vector<std::string> boarded;
+  long lastLanding = -1;
+  for (std::size_t i = end; i < p.lines.size(); ++i) {
+    const std::string key = p.lines[i].value("key", "");
+    if (key.size() > 7 && key.rfind("runner.", 0) == 0 && key.substr(key.size() - 7) == ".active" &&
+        p.lines[i]["value"] == false) {
+      boarded.push_back(key.substr(7, key.size() - 14));
+      lastLanding = Frame(p, i);
+    }
+  }
+  EXPECT_EQ(boarded, finishers);
+  std::size_t boarding = std::string::npos;
+  for (std::size_t i = Find(p, end, "boarding"); i != std::string::npos; i = Find(p, i + 1, "boarding")) boarding = i;
+  ASSERT_NE(boarding, std::string::npos);
+  EXPECT_EQ(p.lines[boarding]["value"].get<std::size_t>(), finishers.size() + 1);
+
+  // The car drives off 0.5 s after the last landing, and the win panel opens.
+  std::size_t drive = Find(p, end, "car.state", "Drive");
+  ASSERT_NE(drive, std::string::npos);
+  EXPECT_NEAR((Frame(p, drive) - lastLanding) / 60.0, 0.5, 1.5 / 60.0);
+  std::size_t win = Find(p, end, "screen.win", true);
+  ASSERT_NE(win, std::string::npos);
+  EXPECT_EQ(Frame(p, win), Frame(p, drive));
+
+  // Ranking: last arrival first, so the main runner on row 1, highlighted, with the badge.
+  std::size_t rows = Find(p, win, "win.rows");
+  ASSERT_NE(rows, std::string::npos);
+  const json& r = p.lines[rows]["value"];
+  ASSERT_EQ(r.size(), 4u);
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (i < finishers.size())
+      EXPECT_EQ(r[i]["name"], names[finishers[finishers.size() - 1 - i]]) << i;
+    else
+      EXPECT_FALSE(r[i]["name"].get<std::string>().empty()) << "a filler name";
+    EXPECT_EQ(r[i]["highlight"], i == 0) << i;
+    EXPECT_EQ(r[i]["badge"], i == 0) << i;
+  }
+  EXPECT_EQ(p.lines[Find(p, win, "win.reward")]["value"], "200");
+  EXPECT_EQ(p.lines[Find(p, win, "win.double")]["value"], "400");
 }
