@@ -13,6 +13,7 @@
 #include "engine/assets/player_prefs.h"
 #include "engine/assets/resources.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "sdk/services.h"
 
 namespace app {
@@ -22,7 +23,7 @@ int RunHeadless(const Options& options, std::ostream& out) {
   engine::PlayerPrefs::Load();
   if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
 
-  constexpr double kFrame = 1.0 / 60.0;
+  constexpr double kFrame = kPlanFrameSeconds;
   std::optional<TouchBot> bot;
   long frames = std::lround(options.seconds / kFrame);
   if (!options.touchPlan.empty()) {
@@ -66,7 +67,7 @@ int RunHeadless(const Options& options, std::ostream& out) {
       summary["ended_by"] = endedBy;
     }
     if (options.trace) summary["runners"] = Trace::RunnerSummary();
-    out << summary.dump() << std::endl;
+    out << engine::ToJsonText(summary) << std::endl;
   }
   sdk::Services::Shutdown();
   return 0;

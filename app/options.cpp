@@ -4,9 +4,10 @@
 #include "app/touch_plan.h"
 #include "sdk/simulation_config.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <set>
+
+#include "engine/core/decimal.h"
 
 namespace app {
 
@@ -30,30 +31,21 @@ std::string Usage() {
          "                  length as without it; the summary's \"ended_by\" names what ended it\n";
 }
 
-bool ParseFiniteNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || !end || *end != '\0' || !std::isfinite(v)) return false;
+namespace {
+
+// A whole number from `lo` to `hi` in the one decimal grammar.
+bool ParseWhole(const std::string& s, double lo, double hi, double& out) {
+  double v = 0;
+  if (!engine::ParseDecimal(s, v) || v != std::floor(v) || v < lo || v > hi) return false;
   out = v;
   return true;
 }
 
-namespace {
-bool ParseU32(const std::string& s, std::uint32_t& out) {
-  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-  if (errno != 0 || !end || *end != '\0' || v > 0xFFFFFFFFull) return false;
-  out = static_cast<std::uint32_t>(v);
-  return true;
-}
 }  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   Options o;
+  std::set<std::string> seen;
   auto bad = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -69,14 +61,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || v.empty()) return bad("--data-dir needs a folder");
       o.dataDir = v;
     } else if (a == "--seed") {
-      if (!value(v) || !ParseU32(v, o.seed)) return bad("--seed needs a whole number from 0 to 4294967295");
+      double d = 0;
+      if (!value(v) || !ParseWhole(v, 0, 4294967295.0, d))
+        return bad("--seed needs a whole number from 0 to 4294967295");
+      o.seed = static_cast<std::uint32_t>(d);
     } else if (a == "--seconds") {
-      if (!value(v) || !ParseFiniteNumber(v, o.seconds) || o.seconds < 0 || o.seconds > 86400)
+      double d = 0;
+      if (!value(v) || !engine::ParseDecimal(v, d) || d < 0 || d > kMaxRunSeconds)
         return bad("--seconds needs a number of seconds from 0 to 86400");
+      o.seconds = d;
       o.secondsGiven = true;
     } else if (a == "--level") {
       double d = 0;
-      if (!value(v) || !ParseFiniteNumber(v, d) || d != std::floor(d) || d < 0 || d > 1000000)
+      if (!value(v) || !ParseWhole(v, 0, 1000000, d))
         return bad("--level needs a whole number from 0 to 1000000");
       o.level = static_cast<int>(d);
     } else if (a == "--touch") {
@@ -109,6 +106,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else {
       return bad("unknown option '" + a + "'");
     }
+    // The last of two values winning would hide a typo in a script; say so instead.
+    if (!seen.insert(a == "-h" ? "--help" : a).second) return bad(a + " is given more than once");
   }
   return {o, {}};
 }

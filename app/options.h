@@ -27,9 +27,11 @@ struct ParseResult {
   std::string error;
 };
 
+// Longest headless run, in simulated seconds; a touch plan is held to the same bound.
+inline constexpr double kMaxRunSeconds = 86400.0;
+
+// Numbers follow engine::ParseDecimal; an option given twice is refused.
 ParseResult ParseOptions(const std::vector<std::string>& args);
-// A whole text as a finite number ("1.5", "2e3"); false for anything else, the value untouched.
-bool ParseFiniteNumber(const std::string& s, double& out);
 std::string Usage();
 
 }  // namespace app

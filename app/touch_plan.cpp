@@ -2,10 +2,11 @@
 
 #include "app/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "engine/core/decimal.h"
 #include "engine/core/debug.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui_system.h"
@@ -19,18 +20,34 @@ constexpr float kFieldY = 700.0f;
 
 bool ParseSeconds(const std::string& s, double& out) {
   double v = 0;
-  if (!ParseFiniteNumber(s, v) || v < 0 || v > 86400) return false;
+  if (!engine::ParseDecimal(s, v) || v < 0 || v > kMaxRunSeconds) return false;
   out = v;
   return true;
 }
 
 long FramesFor(double seconds, double frame) { return std::lround(seconds / frame); }
 
+// Frames one step takes. A press always gets a frame of its own before its lift, however short
+// the step, so no step leaves the finger down.
+long StepFrames(const TouchStep& s, double frame) {
+  switch (s.kind) {
+    case TouchStep::Kind::Wait: return FramesFor(s.seconds, frame);
+    case TouchStep::Kind::Hold:
+    case TouchStep::Kind::Drag: return std::max(FramesFor(s.seconds, frame), 1L) + 1;
+    case TouchStep::Kind::Tap: return 2;
+    case TouchStep::Kind::Start:
+    case TouchStep::Kind::Click: return 1;
+  }
+  return 1;
+}
+
 }  // namespace
 
 std::optional<TouchPlan> ParseTouchPlan(const std::string& text, std::string& error) {
   TouchPlan plan;
   std::size_t start = 0;
+  long planFrames = 0;
+  const long maxFrames = FramesFor(kMaxRunSeconds, kPlanFrameSeconds);
   if (text.empty()) {
     error = "--touch needs a plan";
     return std::nullopt;
@@ -55,21 +72,19 @@ std::optional<TouchPlan> ParseTouchPlan(const std::string& text, std::string& er
       return std::nullopt;
     }
     plan.steps.push_back(step);
+    // Checked as it grows, so a plan of endless steps is refused before it is all stored.
+    planFrames += StepFrames(step, kPlanFrameSeconds);
+    if (planFrames > maxFrames) {
+      error = "the touch plan lasts longer than 86400 seconds";
+      return std::nullopt;
+    }
   }
   return plan;
 }
 
 long TouchPlan::Frames(double frame) const {
   long n = 0;
-  for (const auto& s : steps) {
-    switch (s.kind) {
-      case TouchStep::Kind::Wait: n += FramesFor(s.seconds, frame); break;
-      case TouchStep::Kind::Hold:
-      case TouchStep::Kind::Drag: n += FramesFor(s.seconds, frame) + 1; break;
-      case TouchStep::Kind::Tap: n += 2; break;
-      default: n += 1; break;
-    }
-  }
+  for (const auto& s : steps) n += StepFrames(s, frame);
   return n;
 }
 
@@ -79,15 +94,7 @@ TouchBot::TouchBot(TouchPlan plan, double frame) : plan_(std::move(plan)), frame
 
 void TouchBot::NextStep() {
   frameInStep_ = 0;
-  if (step_ >= plan_.steps.size()) return;
-  const TouchStep& s = plan_.steps[step_];
-  switch (s.kind) {
-    case TouchStep::Kind::Wait: stepFrames_ = FramesFor(s.seconds, frame_); break;
-    case TouchStep::Kind::Hold:
-    case TouchStep::Kind::Drag: stepFrames_ = FramesFor(s.seconds, frame_) + 1; break;
-    case TouchStep::Kind::Tap: stepFrames_ = 2; break;
-    default: stepFrames_ = 1; break;
-  }
+  if (step_ < plan_.steps.size()) stepFrames_ = StepFrames(plan_.steps[step_], frame_);
 }
 
 std::string Describe(const TouchStep& s) {

@@ -12,6 +12,10 @@
 
 namespace app {
 
+// The fixed frame a plan's length is counted in (the headless runner's frame). A plan may last at
+// most kMaxRunSeconds of these frames, as a run may.
+inline constexpr double kPlanFrameSeconds = 1.0 / 60.0;
+
 struct TouchStep {
   enum class Kind { Start, Wait, Hold, Drag, Tap, Click } kind;
   double seconds = 0;  // wait, hold, drag
@@ -24,7 +28,7 @@ struct TouchPlan {
   long Frames(double frame) const;
 };
 
-// Empty optional with `error` set when the plan is malformed.
+// Empty optional with `error` set when the plan is malformed or too long.
 std::optional<TouchPlan> ParseTouchPlan(const std::string& text, std::string& error);
 
 // Feeds one plan into the engine frame by frame.

@@ -5,6 +5,7 @@
 
 #include "engine/assets/player_prefs.h"
 #include "engine/core/core.h"
+#include "engine/core/json_text.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "game/flow/ArtLevelClone.h"
@@ -178,7 +179,7 @@ void Trace::Note(long frame, double t, const std::string& key, const nlohmann::j
   // Written by hand so the time reads as a short decimal (nlohmann prints doubles in full).
   char head[64];
   std::snprintf(head, sizeof head, "{\"frame\":%ld,\"t\":%.4f,\"key\":", frame, t);
-  out_ << head << nlohmann::json(key).dump() << ",\"value\":" << value.dump() << "}\n";
+  out_ << head << engine::ToJsonText(key) << ",\"value\":" << engine::ToJsonText(value) << "}\n";
 }
 
 nlohmann::json Trace::RunnerSummary() {

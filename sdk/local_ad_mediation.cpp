@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/debug.h"
+#include "engine/core/json_text.h"
 #include "sdk/settings.h"
 
 namespace sdk {
@@ -170,8 +171,8 @@ void LocalAdMediation::ScheduleEvent(double delay, AdEventKind kind, const std::
 std::string LocalAdMediation::CallbackInfo(AdFormat format) const {
   // Placement names, not the account's placement ids: this text ends up in the game's log.
   static const std::string rewarded =
-      nlohmann::json{{"placement", "DefaultRewardedVideo"}, {"reward", "Coins"}, {"amount", 1}}.dump();
-  static const std::string interstitial = nlohmann::json{{"placement", "DefaultInterstitial"}}.dump();
+      engine::ToJsonText({{"placement", "DefaultRewardedVideo"}, {"reward", "Coins"}, {"amount", 1}});
+  static const std::string interstitial = engine::ToJsonText({{"placement", "DefaultInterstitial"}});
   return format == AdFormat::RewardedVideo ? rewarded : interstitial;
 }
 

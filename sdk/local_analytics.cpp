@@ -1,14 +1,21 @@
 #include "sdk/local_analytics.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
+#include "engine/core/json_text.h"
 
 namespace sdk {
 namespace {
@@ -56,8 +63,67 @@ std::string NewSessionId() {
   return out;
 }
 
-// Never throws: a level text with broken UTF-8 must not take the game down.
-std::string DumpLine(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+// Where a file of lines ends whole: after its last newline (0 when it has none).
+bool WholeLinesEnd(int fd, off_t size, off_t& end) {
+  char buf[4096];
+  for (off_t to = size; to > 0;) {
+    const off_t from = to > static_cast<off_t>(sizeof buf) ? to - static_cast<off_t>(sizeof buf) : 0;
+    const ssize_t n = ::pread(fd, buf, static_cast<std::size_t>(to - from), from);
+    if (n != to - from) return false;
+    for (ssize_t i = n; i > 0; --i)
+      if (buf[i - 1] == '\n') {
+        end = from + i;
+        return true;
+      }
+    to = from;
+  }
+  end = 0;
+  return true;
+}
+
+// Appends `text` (whole lines) so that the file afterwards ends with a whole line: a torn last
+// line left by an earlier run (a full disk, a kill) is cut off first, and a write that fails part
+// way is taken back. The lock keeps two games on one data folder from tearing each other's lines.
+bool AppendWholeLines(const std::string& path, const std::string& text, std::string& failure) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    failure = std::strerror(errno);
+    return false;
+  }
+  auto fail = [&](const char* what) {
+    failure = std::string(what) + ": " + std::strerror(errno);
+    ::close(fd);
+    return false;
+  };
+  while (::flock(fd, LOCK_EX) != 0)
+    if (errno != EINTR) return fail("lock");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail("stat");
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return fail("not a regular file");
+  }
+  off_t end = st.st_size;
+  if (!WholeLinesEnd(fd, st.st_size, end)) return fail("read");
+  if (end != st.st_size && ::ftruncate(fd, end) != 0) return fail("cut the torn last line");
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      const int err = errno;
+      // Nothing of this batch stays: the lines are still queued and go out whole next time. Should
+      // the cut fail too, the next append cuts the torn line before it writes.
+      const bool cut = ::ftruncate(fd, end) == 0;
+      errno = err;
+      return fail(cut ? "write" : "write, torn line left");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // The lines are written; an error from close cannot be taken back by writing them again.
+  ::close(fd);
+  return true;
+}
 
 }  // namespace
 
@@ -173,7 +239,7 @@ void LocalAnalytics::Emit(const Held& held) {
                          {"build", sessionBuild_},  {"platform", options_.platform},
                          {"seq", seq_++},           {"category", CategoryOf(held.kind)}};
   if (held.fields.is_object()) line.update(held.fields);
-  AnalyticsRecord record{held.kind, DumpLine(line)};
+  AnalyticsRecord record{held.kind, engine::ToJsonText(line)};
   if (options_.writeFile) {
     if (unwritten_.size() >= kMaxUnwritten) {
       unwritten_.pop_front();
@@ -211,14 +277,11 @@ void LocalAnalytics::Flush() {
     text += l;
     text += '\n';
   }
-  std::ofstream out(path, std::ios::binary | std::ios::app);
-  if (out) {
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-  }
-  if (!out) {
+  std::string failure;
+  if (!AppendWholeLines(path.string(), text, failure)) {
     if (!warnedWrite_)
-      engine::Debug::LogError("analytics: cannot write " + path.string() + "; events are kept in memory");
+      engine::Debug::LogError("analytics: cannot write " + path.string() + " (" + failure +
+                              "); events are kept in memory");
     warnedWrite_ = true;
     return;
   }

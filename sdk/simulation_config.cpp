@@ -1,8 +1,8 @@
 #include "sdk/simulation_config.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
+
+#include "engine/core/decimal.h"
 
 namespace sdk {
 namespace {
@@ -84,10 +84,7 @@ bool SetSimulationValue(SimulationConfig& config, std::string_view key, std::str
     return true;
   }
   double value = 0.0;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (text.empty() || ec != std::errc() || end != last) return Fail(why, "expected a number");
+  if (!engine::ParseDecimal(text, value)) return Fail(why, "expected a decimal number");
   return SetSimulationNumber(config, key, value, why);
 }
 

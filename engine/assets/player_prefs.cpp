@@ -14,6 +14,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
+#include "engine/core/json_text.h"
 
 namespace engine {
 namespace {
@@ -98,7 +99,7 @@ void WriteThrough() {
   std::string tmp = path + ".tmp";
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : s.values) j[k] = v;
-  std::string text = j.dump(2) + "\n";
+  std::string text = ToJsonText(j, 2) + "\n";
 
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -54,7 +54,15 @@ TEST(HeadlessRunner, BadOptionsGiveUsageAndExitCode2) {
                        "--level -1",      "--touch",            "--touch jump",      "--touch hold:x",
                        "--touch wait:-1", "--touch start,,tap", "--touch click:",    "--region mars",
                        "--gdpr maybe",    "--fill-rate 2",      "--ad-latency -1",   "--until",
-                       "--until WIN",     "--until victory"};
+                       "--until WIN",     "--until victory",
+                       // One decimal grammar for every number: no hex, hex floats or spaces.
+                       "--seconds 0x10",  "--seconds 0x1p4",    "--seconds ' 5'",    "--seed 0x10",
+                       "--seed ' 7'",     "--level 0x2",        "--fill-rate 0x1",   "--ad-latency ' 1'",
+                       "--touch wait:0x10",
+                       // An option given twice is refused, whichever value would have won.
+                       "--headless",      "--seconds 1 --seconds 2", "--seed 1 --seed 1", "--trace --trace",
+                       "--touch tap --touch tap", "--region eu --region eu", "-h --help",
+                       "--until end --until lost", "--touch wait:86400,wait:86400,wait:86400"};
   for (const char* args : bad) {
     SCOPED_TRACE(args);
     RunResult r = RunLockdown(std::string("--headless ") + args);
@@ -91,6 +99,26 @@ TEST(HeadlessRunner, UntilEndsTheRunAtItsEventOrAtItsLength) {
   // Without --until the summary names nothing.
   nlohmann::json plain = LastJsonLine(RunLockdown("--headless --seconds 0.1 --data-dir " + d.string()).out);
   EXPECT_FALSE(plain.contains("ended_by"));
+  fs::remove_all(d);
+}
+
+TEST(HeadlessRunner, TextThatIsNotUtf8NeverBreaksAnOutputLine) {
+  fs::path d = TempDir("utf8");
+  // printf writes the raw byte; the shell popen runs has no $'...' quoting.
+  RunResult r = RunLockdown("--headless --data-dir " + d.string() + " --touch \"$(printf 'click:\\377,tap')\" --trace");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  bool sawClick = false;
+  std::size_t start = 0;
+  while (start < r.out.size()) {
+    std::size_t end = r.out.find('\n', start);
+    if (end == std::string::npos) end = r.out.size();
+    const std::string line = r.out.substr(start, end - start);
+    start = end + 1;
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << line;
+    if (j.value("key", "") == "touch" && j["value"] == "click:\xef\xbf\xbd") sawClick = true;
+  }
+  EXPECT_TRUE(sawClick) << r.out;
   fs::remove_all(d);
 }
 

@@ -6,6 +6,10 @@
 #include <map>
 #include <regex>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "sdk_test_util.h"
 
 namespace {
@@ -270,3 +274,69 @@ TEST_F(AnalyticsTest, FieldsHoldingACredentialAreRedacted) {
 }
 
 }  // namespace
+
+// A file size limit makes the kernel cut an append part way, as a full disk does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(AnalyticsTest, ATornLastLineIsCutBeforeTheNextSessionAppends) {
+  // What an earlier session cut short leaves: whole lines, then half of one.
+  const std::string whole = R"({"category":"design","event_id":"kept"})";
+  struct Case { const char* name; std::string before; std::size_t keptLines; };
+  const Case cases[] = {{"half a line after whole ones", whole + "\n" + R"({"category":"des)", 1},
+                        {"only half a line", R"({"category":"des)", 0},
+                        {"a long torn line", whole + "\n" + std::string(10000, 'x'), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write(LocalAnalytics::kFileName, c.before);
+    {
+      LocalAnalytics a(Opts());
+      a.Initialize();
+    }
+    const auto lines = ReadJsonLines(File());  // fails on any line that is not whole JSON
+    ASSERT_EQ(lines.size(), c.keptLines + 2);
+    if (c.keptLines) {
+      EXPECT_EQ(lines[0]["event_id"], "kept");
+    }
+    EXPECT_EQ(lines[c.keptLines]["category"], "session_start");
+    EXPECT_EQ(lines.back()["category"], "session_end");
+  }
+}
+
+TEST_F(AnalyticsTest, AnAppendCutShortByAFullDiskLeavesNoPartOfALine) {
+  LocalAnalytics a(Opts());
+  a.Initialize();
+  const auto sizeBefore = std::filesystem::file_size(File());
+  for (int i = 0; i < 20; ++i) a.AddDesignEvent("event-" + std::to_string(i));
+  {
+    FileSizeLimit full(sizeBefore + 100);  // room for about one line of twenty
+    a.Flush();
+  }
+  EXPECT_EQ(std::filesystem::file_size(File()), sizeBefore);
+  EXPECT_EQ(a.UnwrittenCount(), 20u);
+  EXPECT_EQ(engine::Debug::Sink().Count("analytics: cannot write"), 1u);
+
+  a.Flush();  // room again: every line goes out once, whole
+  const auto lines = ReadJsonLines(File());
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[1]["event_id"], "event-0");
+  EXPECT_EQ(lines[20]["event_id"], "event-19");
+}
