@@ -1,13 +1,16 @@
 # The two commands of the README. Each does its own set-up on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_ARGS ?= --headless
+# make fuzz: seconds per fuzz target; make test runs each target for FUZZ_SMOKE_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: run test deps release dev test-release test-dev clean
+.PHONY: run test deps release dev test-release test-dev fuzz fuzz-smoke clean
 
 run: deps release
 	./build/release/lockdown $(RUN_ARGS)
 
-test: deps test-release test-dev
+test: deps test-release test-dev fuzz-smoke
 
 deps:
 	@bash scripts/install-deps
@@ -25,6 +28,12 @@ test-release: release
 
 test-dev: dev
 	ctest --preset dev -j $(JOBS)
+
+fuzz: deps
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz
+
+fuzz-smoke: deps
+	FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz
 
 clean:
 	rm -rf build
