@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "app/frame_input.h"
+#include "app/replay.h"
 #include "app/run_events.h"
 #include "app/startup.h"
+#include "app/state_hash.h"
 #include "app/touch_plan.h"
 #include "app/trace.h"
 #include "engine/assets/player_prefs.h"
@@ -18,23 +22,44 @@
 
 namespace app {
 
-int RunHeadless(const Options& options, std::ostream& out) {
+int RunHeadless(const Options& given, std::ostream& out) {
+  Options options = given;
+  std::optional<Replay> replay;
+  if (!options.replayFile.empty()) {
+    std::string why;
+    replay = LoadReplay(options.replayFile, why);
+    if (!replay) {
+      std::cerr << "lockdown: --replay " << why << "\n";
+      return 2;
+    }
+    options.seed = replay->seed;
+    options.level = replay->level;
+  }
+
   ConfigureProcess(options);
   engine::PlayerPrefs::Load();
   if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
 
   constexpr double kFrame = kPlanFrameSeconds;
   std::optional<TouchBot> bot;
+  std::optional<ReplaySource> source;
   long frames = std::lround(options.seconds / kFrame);
-  if (!options.touchPlan.empty()) {
+  auto driverFrames = [&](long n) { frames = options.secondsGiven ? std::max(frames, n) : n; };
+  if (replay) {
+    driverFrames(replay->frames);
+    source.emplace(*replay);
+  } else if (!options.touchPlan.empty()) {
     std::string why;
     auto plan = ParseTouchPlan(options.touchPlan, why);  // already checked by the option parser
     if (plan) {
-      long planFrames = plan->Frames(kFrame);
-      frames = options.secondsGiven ? std::max(frames, planFrames) : planFrames;
+      driverFrames(plan->Frames(kFrame));
       bot.emplace(std::move(*plan), kFrame);
     }
   }
+
+  Replay recording;
+  recording.seed = options.seed;
+  recording.level = engine::PlayerPrefs::GetInt("NowLevel", 1);
 
   long ran = 0;
   std::string endedBy = "seconds";  // with --until: the event, or the run's length
@@ -45,12 +70,18 @@ int RunHeadless(const Options& options, std::ostream& out) {
     std::optional<Trace> trace;
     if (options.trace) trace.emplace(out);
     if (trace) trace->Observe(0, 0.0);
+    FrameInput input;
     for (long f = 0; f < frames; ++f) {
+      input.clear();
+      if (source) source->BeforeFrame(f, input);
       if (bot) {
-        bot->BeforeFrame();
+        bot->BeforeFrame(input);
         if (trace && !bot->startedStep().empty())
           trace->Note(ran + 1, static_cast<double>(ran + 1) * kFrame, "touch", bot->startedStep());
       }
+      ApplyInput(input);
+      if (!options.recordFile.empty())
+        for (const InputEvent& e : input) recording.events.emplace_back(f, e);
       engine.Tick(static_cast<float>(kFrame));
       ++ran;
       if (trace) trace->Observe(ran, static_cast<double>(ran) * kFrame);
@@ -67,9 +98,19 @@ int RunHeadless(const Options& options, std::ostream& out) {
       summary["ended_by"] = endedBy;
     }
     if (options.trace) summary["runners"] = Trace::RunnerSummary();
+    if (options.hash) summary["hash"] = HashText(GameStateHash());
     out << engine::ToJsonText(summary) << std::endl;
   }
   sdk::Services::Shutdown();
+
+  if (!options.recordFile.empty()) {
+    recording.frames = ran;
+    std::string why;
+    if (!SaveReplay(recording, options.recordFile, why)) {
+      std::cerr << "lockdown: --record " << why << "\n";
+      return 1;
+    }
+  }
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_check.h"
 #include "app/headless.h"
 #include "app/options.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     std::cout << app::Usage();
     return 0;
   }
+  if (parsed.options->checkAssets) return app::RunAssetCheck(std::cout);
   // No window front end is built yet, so every run is headless.
   return app::RunHeadless(*parsed.options, std::cout);
 }

@@ -14,7 +14,9 @@ namespace app {
 std::string Usage() {
   return "usage: lockdown [--headless] [--data-dir DIR] [--seed N] [--seconds S] [--level N]\n"
          "                [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
-         "                [--ad-latency S] [--fill-rate F] [--until EVENT]\n"
+         "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--record FILE]\n"
+         "                [--replay FILE] [--hash]\n"
+         "       lockdown --check-assets\n"
          "  --headless      run without a window at a fixed 1/60 s frame and print JSON lines\n"
          "  --data-dir DIR  folder for prefs.json, settings.json and analytics.jsonl\n"
          "  --seed N        random seed (0 to 4294967295, default 1)\n"
@@ -28,7 +30,11 @@ std::string Usage() {
          "  --ad-latency S  simulated seconds from an ad load request to its answer\n"
          "  --fill-rate F   simulated share (0 to 1) of ad loads that fill\n"
          "  --until EVENT   end the run at the first frame EVENT happens (win, lost, end), or at its\n"
-         "                  length as without it; the summary's \"ended_by\" names what ended it\n";
+         "                  length as without it; the summary's \"ended_by\" names what ended it\n"
+         "  --record FILE   write the run's seed, level and input events to FILE\n"
+         "  --replay FILE   play a recorded run again (it brings its own seed and level)\n"
+         "  --hash          add the hash of the final game state to the summary line\n"
+         "  --check-assets  check every template for what the game needs; exit 1 with the list\n";
 }
 
 namespace {
@@ -90,6 +96,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return bad("--until needs one of " + names);
       }
       o.until = v;
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(v) || v.empty()) return bad(a + " needs a file");
+      (a == "--record" ? o.recordFile : o.replayFile) = v;
+    } else if (a == "--hash") {
+      o.hash = true;
+    } else if (a == "--check-assets") {
+      o.checkAssets = true;
     } else if (a == "--region" || a == "--gdpr" || a == "--ad-latency" || a == "--fill-rate") {
       static const std::pair<const char*, const char*> keys[] = {{"--region", "sim_region"},
                                                                  {"--gdpr", "sim_gdpr_level"},
@@ -108,6 +121,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     // The last of two values winning would hide a typo in a script; say so instead.
     if (!seen.insert(a == "-h" ? "--help" : a).second) return bad(a + " is given more than once");
+  }
+  if (!o.replayFile.empty()) {
+    // A replay brings its own seed, level and input; a second source would make it another run.
+    if (seen.count("--seed") || o.level || !o.touchPlan.empty())
+      return bad("--replay brings its own seed, level and input: drop --seed, --level and --touch");
   }
   return {o, {}};
 }

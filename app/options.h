@@ -18,6 +18,10 @@ struct Options {
   std::string touchPlan;     // --touch
   bool trace = false;        // --trace
   std::string until;         // --until: the event that ends the run early; empty: none
+  std::string recordFile;    // --record: write the run's seed, level and input here
+  std::string replayFile;    // --replay: drive the run from this file
+  bool hash = false;         // --hash: the summary carries the game state's hash
+  bool checkAssets = false;  // --check-assets: check every template, print the problems, exit
   // Simulated SDK settings as "sim_*" settings keys with their text values (--region, ...).
   std::vector<std::pair<std::string, std::string>> simulation;
 };

@@ -110,7 +110,7 @@ std::string Describe(const TouchStep& s) {
   return {};
 }
 
-bool TouchBot::BeforeFrame() {
+bool TouchBot::BeforeFrame(FrameInput& out) {
   started_.clear();
   // Zero-length steps (wait:0) pass without taking a frame.
   while (!done() && frameInStep_ >= stepFrames_) {
@@ -122,28 +122,25 @@ bool TouchBot::BeforeFrame() {
   const engine::Vector2 at{kFieldX, kFieldY};
   const bool last = frameInStep_ + 1 == stepFrames_;
   if (frameInStep_ == 0) started_ = Describe(s);
+  auto touch = [&](InputEvent::Kind kind, engine::Vector2 p) { out.push_back({kind, 0, p, {}}); };
   switch (s.kind) {
-    case TouchStep::Kind::Start:
-      if (!engine::UI::Click("StartButton")) engine::Debug::LogWarning("touch plan: no start control to press");
-      break;
-    case TouchStep::Kind::Click:
-      if (!engine::UI::Click(s.name)) engine::Debug::LogWarning("touch plan: no clickable widget named '" + s.name + "'");
-      break;
+    case TouchStep::Kind::Start: out.push_back({InputEvent::Kind::Click, 0, {}, "StartButton"}); break;
+    case TouchStep::Kind::Click: out.push_back({InputEvent::Kind::Click, 0, {}, s.name}); break;
     case TouchStep::Kind::Wait: break;
     case TouchStep::Kind::Tap:
     case TouchStep::Kind::Hold:
     case TouchStep::Kind::Drag:
       if (frameInStep_ == 0) {
-        engine::Input::FeedTouchDown(0, at);
+        touch(InputEvent::Kind::Down, at);
         fingerDown_ = true;
         wiggle_ = 0;
       } else if (last) {
-        engine::Input::FeedTouchUp(0, at);
+        touch(InputEvent::Kind::Up, at);
         fingerDown_ = false;
       } else if (s.kind == TouchStep::Kind::Drag) {
         // A small back-and-forth keeps the finger moving every frame.
         wiggle_ = wiggle_ == 0 ? 3 : -wiggle_;
-        engine::Input::FeedTouchMove(0, {at.x + static_cast<float>(wiggle_), at.y});
+        touch(InputEvent::Kind::Move, {at.x + static_cast<float>(wiggle_), at.y});
       }
       break;
   }

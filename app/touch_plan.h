@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_input.h"
+
 namespace app {
 
 // The fixed frame a plan's length is counted in (the headless runner's frame). A plan may last at
@@ -35,8 +37,8 @@ std::optional<TouchPlan> ParseTouchPlan(const std::string& text, std::string& er
 class TouchBot {
  public:
   TouchBot(TouchPlan plan, double frame);
-  // Called before each engine tick; returns false once the plan is done.
-  bool BeforeFrame();
+  // Called before each engine tick with the frame's input to add to; false once the plan is done.
+  bool BeforeFrame(FrameInput& out);
   bool done() const { return step_ >= plan_.steps.size(); }
   // The step that began in the last BeforeFrame ("start", "drag:40", ...), else empty.
   const std::string& startedStep() const { return started_; }

@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   engine::Engine engine;
   app::TouchBot bot(*plan, app::kPlanFrameSeconds);
   long ran = 0;
-  while (bot.BeforeFrame()) {
+  app::FrameInput input;
+  while (bot.BeforeFrame(input)) {
+    app::ApplyInput(input);
+    input.clear();
     engine.Tick(static_cast<float>(app::kPlanFrameSeconds));
     ++ran;
   }

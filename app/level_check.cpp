@@ -1,0 +1,337 @@
+#include "app/level_check.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "app/asset_check.h"
+#include "app/template_origins.h"
+#include "engine/assets/layers.h"
+#include "engine/assets/player_prefs.h"
+#include "engine/assets/resources.h"
+#include "engine/core/core.h"
+#include "engine/input/input.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui_system.h"
+#include "game/flow/ArtLevelClone.h"
+#include "game/flow/GameEntrance.h"
+#include "game/flow/GameSceneLevel.h"
+#include "game/flow/IDdata.h"
+#include "game/runners/Player.h"
+#include "game/triggers/CorverOpenTriggle.h"
+#include "game/triggers/EndStriggle.h"
+#include "game/triggers/TriggleBase.h"
+#include "game/ui/UIcontrol.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMaxWalkSeconds = 300.0f;
+constexpr float kStallSeconds = 60.0f;    // held without reaching another route point
+constexpr float kSurfaceTolerance = 0.1f;  // a little more than one physics step of movement
+
+// Records every trigger volume the runner's body enters.
+class TriggerLog : public engine::Behaviour {
+ public:
+  void OnTriggerEnter(engine::Collider& other) override { entered.insert(&other.gameObject()); }
+  std::set<const engine::GameObject*> entered;
+};
+
+const char* LegName(WalkForwardType t) {
+  switch (t) {
+    case WalkForwardType::Ground: return "Ground";
+    case WalkForwardType::Down: return "Down";
+    case WalkForwardType::Up: return "Up";
+    case WalkForwardType::JUMPDOWN: return "JUMPDOWN";
+    case WalkForwardType::JUMPUP: return "JUMPUP";
+  }
+  return "?";
+}
+
+bool IsJump(WalkForwardType t) { return t == WalkForwardType::JUMPDOWN || t == WalkForwardType::JUMPUP; }
+
+// The leg the game gives a runner facing `forward` at `from` heading for `to` (the corner rule).
+WalkForwardType Classify(engine::Vector3 forward, engine::Vector3 from, engine::Vector3 to) {
+  float angle = engine::Vector3::Angle(forward, to - from);
+  if (angle < 10.0f) return WalkForwardType::Ground;
+  if (angle > 80.0f) return to.y > from.y ? WalkForwardType::Up : WalkForwardType::Down;
+  return to.y > from.y ? WalkForwardType::JUMPUP : WalkForwardType::JUMPDOWN;
+}
+
+std::string Num(float v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.2f", static_cast<double>(v));
+  return b;
+}
+
+// A data folder of the check's own, so that no player's stored level or money is touched.
+class ScratchPrefs {
+ public:
+  ScratchPrefs() {
+    dir_ = fs::temp_directory_path() / ("lockdown-check-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(dir_, ec);
+    engine::PlayerPrefs::SetStorePath((dir_ / "prefs.json").string());
+  }
+  ~ScratchPrefs() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// Ids: every cover placeholder needs a cover-open trigger with its id and every trigger a cover;
+// every guard post needs a route holder and every route holder a post.
+void CheckIds(const GameSceneLevel& level, const TemplateOrigins& at, Findings& out) {
+  auto idOf = [](const engine::Transform& t, int& id) {
+    engine::Ref<IDdata> d = t.gameObject().GetComponent<IDdata>();
+    if (!d) return false;
+    id = d->ID;
+    return true;
+  };
+  std::set<int> coverIds, openerIds, postIds, holderIds;
+  engine::Ref<ArtLevelClone> art = level.m_kArtLevelClone;
+  if (art) {
+    for (const auto& c : art->m_kCovers) {
+      int id;
+      if (!c) continue;
+      if (idOf(*c, id)) coverIds.insert(id);
+      else out.Add(at.Of(*c), "cover placeholder \"" + c->gameObject().name() + "\" has no IDdata");
+    }
+    for (const auto& p : art->m_kPoliceTrans) {
+      int id;
+      if (!p) continue;
+      if (idOf(*p, id)) postIds.insert(id);
+      else out.Add(at.Of(*p), "guard post \"" + p->gameObject().name() + "\" has no IDdata");
+    }
+  }
+  for (const auto& t : level.m_kCoverTriggels) {
+    int id;
+    if (!t) continue;
+    if (!idOf(t->transform(), id)) {
+      out.Add(at.Of(t->transform()), "cover opener has no IDdata naming its cover");
+      continue;
+    }
+    openerIds.insert(id);
+    if (!coverIds.count(id)) out.Add(at.Of(t->transform()), "cover opener id " + std::to_string(id) + " matches no cover placeholder");
+  }
+  if (art)
+    for (const auto& c : art->m_kCovers) {
+      int id;
+      if (c && idOf(*c, id) && !openerIds.count(id))
+        out.Add(at.Of(*c), "cover id " + std::to_string(id) + " matches no cover-open trigger: the cover never opens");
+    }
+  for (const auto& h : level.m_kPoliceAiMoveForwardObjList) {
+    int id;
+    if (!h) continue;
+    if (!idOf(*h, id)) {
+      out.Add(at.Of(*h), "guard route holder has no IDdata");
+      continue;
+    }
+    holderIds.insert(id);
+    if (!postIds.count(id)) out.Add(at.Of(*h), "route holder id " + std::to_string(id) + " matches no guard post");
+  }
+  if (art)
+    for (const auto& p : art->m_kPoliceTrans) {
+      int id;
+      if (p && idOf(*p, id) && !holderIds.count(id))
+        out.Add(at.Of(*p), "guard post id " + std::to_string(id) + " has no route holder: the guard gets no patrol points");
+    }
+}
+
+// The trigger volumes a runner on the route is meant to pass: every game trigger in the level
+// and the two named finish volumes.
+std::vector<const engine::Transform*> RouteTriggers(GameSceneLevel& level) {
+  std::vector<const engine::Transform*> list;
+  for (const auto& t : level.gameObject().GetComponentsInChildren<TriggleBase>(true)) list.push_back(&t->transform());
+  if (level.m_kTriggleObj)
+    for (const char* name : {"EndTriggle", "JumpToCarTriggle"})
+      if (engine::Ref<engine::Transform> t = level.m_kTriggleObj->transform().Find(name)) list.push_back(t.Get());
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
+}
+
+bool TouchHintShown() {
+  engine::Ref<UIcontrol> ui = UIcontrol::Instance;
+  try {
+    return ui && ui->GameUI && ui->GameUI->transform().GetChild(0)->gameObject().activeInHierarchy();
+  } catch (const engine::MissingReference&) {
+    return false;
+  }
+}
+
+// How far the feet are above (+) or inside (-) the solid surface the runner stands on, probing
+// under the middle of its body and a body radius ahead and behind (a runner whose body overlaps
+// an edge stands on it); the nearest surface counts. NaN when there is none below.
+float OffSurface(engine::Vector3 feet, engine::Vector3 forward, float radius, float& top, std::string& what) {
+  const int mask = engine::LayerMask::GetMask({"Obstacle"});
+  float best = NAN;
+  for (float along : {0.0f, radius, -radius}) {
+    engine::RaycastHit hit;
+    engine::Vector3 from = feet + forward * along + engine::Vector3(0, 1, 0);
+    if (!engine::Physics::Raycast(from, engine::Vector3(0, -1, 0), hit, 3.0f, mask,
+                                  engine::QueryTriggerInteraction::Ignore))
+      continue;
+    float off = feet.y - hit.point.y;
+    if (std::isnan(best) || std::fabs(off) < std::fabs(best)) {
+      best = off;
+      top = hit.point.y;
+      what = hit.collider ? hit.collider->gameObject().name() : "";
+    }
+  }
+  return best;
+}
+
+// The finish volumes the level assembly looks up by name, with what the finish needs of them.
+void CheckFinish(GameSceneLevel& level, const TemplateOrigins& at, Findings& out) {
+  if (!level.m_kTriggleObj) return;
+  const engine::Transform& holder = level.m_kTriggleObj->transform();
+  engine::Ref<engine::Transform> end = holder.Find("EndTriggle");
+  if (!end) out.Add(at.Of(holder), "the trigger holder has no child \"EndTriggle\": the race never ends");
+  else if (!end->gameObject().GetComponent<EndStriggle>())
+    out.Add(at.Of(*end), "\"EndTriggle\" lacks an EndStriggle component: the race never ends");
+  if (!holder.Find("JumpToCarTriggle"))
+    out.Add(at.Of(holder), "the trigger holder has no child \"JumpToCarTriggle\": finishers have no car to jump to");
+}
+
+struct CornerPass {
+  int index;  // route point now current
+  WalkForwardType leg, before;
+  engine::Vector3 position;
+};
+
+void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigins& at, Findings& out) {
+  engine::Ref<Player> main = game.m_kMainPlayer;
+  if (!main) return;
+  const JsonOrigin levelAt = at.Of(level.transform());
+  TriggerLog& log = main->gameObject().AddComponent<TriggerLog>();
+  // An unseen runner: guards' view rays look for this object, so the route itself is walked.
+  if (main->m_OverLapColler) main->m_OverLapColler->SetActive(false);
+
+  std::vector<engine::Vector3> route;
+  for (const auto& p : level.m_kRoleFowardPostionList) route.push_back(p ? p->position() : engine::Vector3());
+  const engine::Vector3 forward = main->transform().forward();
+  engine::Ref<engine::CharacterController> body = main->gameObject().GetComponent<engine::CharacterController>();
+  const float radius = body ? body->radius() : 0.3f;
+
+  engine::Engine& engine = engine::Engine::Current();
+  engine::UI::Click("StartButton");
+  std::vector<CornerPass> passes;
+  int index = main->m_iForwardIndex;
+  WalkForwardType leg = main->m_kWalkForwardType;
+  float sinceProgress = 0;
+  bool holding = false;
+  bool stalled = false, caught = false;
+  int wiggle = 3;
+  float hintSeen = -1, pressedAt = 0;
+  for (float t = 0; t < kMaxWalkSeconds; t += kFrame) {
+    if (hintSeen < 0 && TouchHintShown()) hintSeen = t;
+    if (holding && game.m_kGameStatue == GameStatueType::START && t - pressedAt > 1.0f) {
+      // The first touch went in before the runner was free to take it: lift and press again.
+      engine::Input::FeedTouchUp(0, {540, 700});
+      holding = false;
+    } else if (!holding && hintSeen >= 0 && t - hintSeen > 0.5f) {
+      engine::Input::FeedTouchDown(0, {540, 700});
+      holding = true;
+      pressedAt = t;
+    } else if (holding) {
+      wiggle = -wiggle;
+      engine::Input::FeedTouchMove(0, {540.0f + static_cast<float>(wiggle), 700});
+    }
+    engine.Tick(kFrame);
+    if (main->m_iForwardIndex != index) {
+      passes.push_back({main->m_iForwardIndex, main->m_kWalkForwardType, leg, main->transform().position()});
+      index = main->m_iForwardIndex;
+      sinceProgress = 0;
+    }
+    leg = main->m_kWalkForwardType;
+    if (main->IsCatchStatue) {
+      caught = true;
+      break;
+    }
+    if (main->m_bPrisonEnd && game.m_kGameStatue == GameStatueType::END &&
+        main->KNowRoleExcuteState() == RoleExcuteState::NULL)
+      break;  // in the car
+    if (holding && !main->m_bPrisonEnd && (sinceProgress += kFrame) > kStallSeconds) {
+      stalled = true;
+      break;
+    }
+  }
+
+  for (const CornerPass& p : passes) {
+    if (p.index <= 0 || p.index >= static_cast<int>(route.size())) continue;
+    const engine::Transform* point = level.m_kRoleFowardPostionList[p.index].Get();
+    const JsonOrigin pointAt = point ? at.Of(*point) : levelAt;
+    WalkForwardType meant = Classify(forward, route[p.index - 1], route[p.index]);
+    if (meant != p.leg)
+      out.Add(pointAt, "route point " + std::to_string(p.index) + ": the runner reaches its corner at (" +
+                           Num(p.position.x) + ", " + Num(p.position.y) + ") and gets a " + LegName(p.leg) +
+                           " leg where the route points make a " + LegName(meant) + " leg");
+    if (p.before == WalkForwardType::Ground || p.leg != WalkForwardType::Ground) continue;
+    float top = 0;
+    std::string what;
+    float off = OffSurface(p.position, forward, radius, top, what);
+    const std::string verb = IsJump(p.before) ? "the jump to route point " : "the climb to route point ";
+    const JsonOrigin endAt = point ? at.Of(*point) : levelAt;
+    if (std::isnan(off))
+      out.Add(endAt, verb + std::to_string(p.index - 1) + " sets the runner down over no surface at (" +
+                         Num(p.position.x) + ", " + Num(p.position.y) + ")");
+    else if (std::fabs(off) > kSurfaceTolerance)
+      out.Add(endAt, verb + std::to_string(p.index - 1) + " sets the runner down " + Num(std::fabs(off)) +
+                         (off < 0 ? " units inside \"" : " units above \"") + what + "\" (top at y " + Num(top) +
+                         ", feet at y " + Num(p.position.y) + "): move its corner volume");
+  }
+  if (stalled)
+    out.Add(levelAt, "the route stalls: a runner held on for " + Num(kStallSeconds) + " s gets no further than route point " +
+                         std::to_string(index) + " at (" + Num(main->transform().position().x) + ", " +
+                         Num(main->transform().position().y) + ")");
+  else if (!caught && !main->m_bPrisonEnd)
+    out.Add(levelAt, "a runner held on for " + Num(kMaxWalkSeconds) + " s does not reach the finish");
+  if (stalled || caught) return;  // triggers past that point were not reached
+  for (const engine::Transform* t : RouteTriggers(level))
+    if (t->gameObject().activeInHierarchy() && !log.entered.count(&t->gameObject()))
+      out.Add(at.Of(*t), "trigger \"" + t->gameObject().name() + "\" is never entered by a runner on the route");
+}
+
+}  // namespace
+
+std::string LevelPath(int index) { return "Level/Level" + std::to_string(index); }
+
+void CheckLevel(int index, Findings& out) {
+  try {
+    engine::Resources::ReadJson(LevelPath(index));
+  } catch (const std::exception&) {
+    return;
+  }
+  engine::Engine engine;
+  ScratchPrefs prefs;
+  engine::PlayerPrefs::SetInt("NowLevel", index);
+  engine::Random::InitState(1);
+  engine::UI::SetScreenSize(1080, 1920);
+  engine::Instantiate(engine::Resources::Load("Scene/Game"));
+  engine::Ref<engine::GameObject> gc = engine::GameObject::FindWithTag("GameController");
+  engine::Ref<GameEntrance> game = gc ? gc->GetComponent<GameEntrance>() : engine::Ref<GameEntrance>();
+  engine::Ref<GameSceneLevel> level = game ? game->m_kGameSceneLv : engine::Ref<GameSceneLevel>();
+  if (!level) {
+    out.Add(FileOrigin(LevelPath(index)), "the game scene builds no level from this template");
+    return;
+  }
+  TemplateOrigins at;
+  at.Add(level->transform(), LevelPath(index));
+  CheckIds(*level, at, out);
+  CheckFinish(*level, at, out);
+  WalkTheRoute(*game, *level, at, out);
+}
+
+}  // namespace app
