@@ -23,6 +23,7 @@
 #include "game/flow/GameSceneLevel.h"
 #include "game/flow/IDdata.h"
 #include "game/runners/Player.h"
+#include "game/triggers/ChangeForwardTriggle.h"
 #include "game/triggers/CorverOpenTriggle.h"
 #include "game/triggers/EndStriggle.h"
 #include "game/triggers/TriggleBase.h"
@@ -41,8 +42,12 @@ constexpr float kSurfaceTolerance = 0.1f;  // a little more than one physics ste
 // Records every trigger volume the runner's body enters.
 class TriggerLog : public engine::Behaviour {
  public:
-  void OnTriggerEnter(engine::Collider& other) override { entered.insert(&other.gameObject()); }
+  void OnTriggerEnter(engine::Collider& other) override {
+    entered.insert(&other.gameObject());
+    if (other.gameObject().GetComponent<ChangeForwardTriggle>()) lastCorner = &other.transform();
+  }
   std::set<const engine::GameObject*> entered;
+  const engine::Transform* lastCorner = nullptr;  // the route corner entered last
 };
 
 const char* LegName(WalkForwardType t) {
@@ -207,6 +212,7 @@ void CheckFinish(GameSceneLevel& level, const TemplateOrigins& at, Findings& out
 
 struct CornerPass {
   int index;  // route point now current
+  const engine::Transform* corner;  // the corner volume that made it current
   WalkForwardType leg, before;
   engine::Vector3 position;
 };
@@ -251,7 +257,7 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
     }
     engine.Tick(kFrame);
     if (main->m_iForwardIndex != index) {
-      passes.push_back({main->m_iForwardIndex, main->m_kWalkForwardType, leg, main->transform().position()});
+      passes.push_back({main->m_iForwardIndex, log.lastCorner, main->m_kWalkForwardType, leg, main->transform().position()});
       index = main->m_iForwardIndex;
       sinceProgress = 0;
     }
@@ -271,11 +277,11 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
 
   for (const CornerPass& p : passes) {
     if (p.index <= 0 || p.index >= static_cast<int>(route.size())) continue;
-    const engine::Transform* point = level.m_kRoleFowardPostionList[p.index].Get();
-    const JsonOrigin pointAt = point ? at.Of(*point) : levelAt;
+    const JsonOrigin cornerAt = p.corner ? at.Of(*p.corner) : levelAt;
+    const std::string corner = p.corner ? "corner \"" + p.corner->gameObject().name() + "\"" : "a corner";
     WalkForwardType meant = Classify(forward, route[p.index - 1], route[p.index]);
     if (meant != p.leg)
-      out.Add(pointAt, "route point " + std::to_string(p.index) + ": the runner reaches its corner at (" +
+      out.Add(cornerAt, corner + " turns the runner toward route point " + std::to_string(p.index) + " at (" +
                            Num(p.position.x) + ", " + Num(p.position.y) + ") and gets a " + LegName(p.leg) +
                            " leg where the route points make a " + LegName(meant) + " leg");
     if (p.before == WalkForwardType::Ground || p.leg != WalkForwardType::Ground) continue;
@@ -283,14 +289,13 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
     std::string what;
     float off = OffSurface(p.position, forward, radius, top, what);
     const std::string verb = IsJump(p.before) ? "the jump to route point " : "the climb to route point ";
-    const JsonOrigin endAt = point ? at.Of(*point) : levelAt;
     if (std::isnan(off))
-      out.Add(endAt, verb + std::to_string(p.index - 1) + " sets the runner down over no surface at (" +
+      out.Add(cornerAt, verb + std::to_string(p.index - 1) + " sets the runner down over no surface at (" +
                          Num(p.position.x) + ", " + Num(p.position.y) + ")");
     else if (std::fabs(off) > kSurfaceTolerance)
-      out.Add(endAt, verb + std::to_string(p.index - 1) + " sets the runner down " + Num(std::fabs(off)) +
+      out.Add(cornerAt, verb + std::to_string(p.index - 1) + " sets the runner down " + Num(std::fabs(off)) +
                          (off < 0 ? " units inside \"" : " units above \"") + what + "\" (top at y " + Num(top) +
-                         ", feet at y " + Num(p.position.y) + "): move its corner volume");
+                         ", feet at y " + Num(p.position.y) + "): move " + corner);
   }
   if (stalled)
     out.Add(levelAt, "the route stalls: a runner held on for " + Num(kStallSeconds) + " s gets no further than route point " +
@@ -298,9 +303,11 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
                          Num(main->transform().position().y) + ")");
   else if (!caught && !main->m_bPrisonEnd)
     out.Add(levelAt, "a runner held on for " + Num(kMaxWalkSeconds) + " s does not reach the finish");
-  if (stalled || caught) return;  // triggers past that point were not reached
+  // A walk cut short can only speak for the triggers it has gone past (the route runs toward -x).
+  const float reachedX = main->transform().position().x;
   for (const engine::Transform* t : RouteTriggers(level))
-    if (t->gameObject().activeInHierarchy() && !log.entered.count(&t->gameObject()))
+    if (t->gameObject().activeInHierarchy() && (main->m_bPrisonEnd || t->gameObject().name() != "JumpToCarTriggle") && !log.entered.count(&t->gameObject()) &&
+        (!(stalled || caught) || t->position().x > reachedX + 1.0f))
       out.Add(at.Of(*t), "trigger \"" + t->gameObject().name() + "\" is never entered by a runner on the route");
 }
 

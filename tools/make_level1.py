@@ -57,7 +57,9 @@ corners = [
     corner(2, (-16, 5, 0)),                               # reached at x = -15.45 on the wall top
     corner(3, (-15.45, -0.1, 0), size=(1.0, 0.3, 2)),     # the feet meet it at floor height
     corner(4, (-22, 1, 0)),                               # take-off
-    corner(5, (-27, 3.15, 0), size=(0.6, 0.6, 2)),        # jump-up landing volume
+    # Jump-up landing volume, met by the head (1.8 above the feet) once the feet are within 0.04
+    # of the platform top: the jump closes in on its point and would otherwise end too low.
+    corner(5, (-27, 4.31, 0), size=(0.6, 0.6, 2)),
     corner(6, (-34, 3, 0)),                               # edge of the platform
     corner(7, (-40, 0.7, 0), size=(0.6, 0.6, 2)),         # jump-down landing volume
 ]

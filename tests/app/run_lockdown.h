@@ -17,11 +17,12 @@ struct RunResult {
   std::string out, err;
 };
 
-// `args` follow the binary name; stderr is kept apart from stdout.
-inline RunResult RunLockdown(const std::string& args) {
+// `args` follow the binary name; `env` ("NAME=value ...", shell-safe) is set for the run only;
+// stderr is kept apart from stdout.
+inline RunResult RunLockdown(const std::string& args, const std::string& env = "") {
   namespace fs = std::filesystem;
   fs::path errFile = fs::temp_directory_path() / ("ld-run-err-" + std::to_string(::getpid()));
-  std::string cmd = std::string(LD_LOCKDOWN_BIN) + " " + args + " 2>" + errFile.string();
+  std::string cmd = (env.empty() ? "" : env + " ") + std::string(LD_LOCKDOWN_BIN) + " " + args + " 2>" + errFile.string();
   RunResult r;
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) return r;
