@@ -39,12 +39,20 @@ constexpr float kMaxWalkSeconds = 300.0f;
 constexpr float kStallSeconds = 60.0f;    // held without reaching another route point
 constexpr float kSurfaceTolerance = 0.1f;  // a little more than one physics step of movement
 
-// Records every trigger volume the runner's body enters.
+// Records every trigger volume the runner's body enters: the engine's reports, and an overlap of
+// bounding boxes after each frame for the volumes whose own reaction drops the report (one that
+// disables the body as it is entered).
 class TriggerLog : public engine::Behaviour {
  public:
   void OnTriggerEnter(engine::Collider& other) override {
     entered.insert(&other.gameObject());
     if (other.gameObject().GetComponent<ChangeForwardTriggle>()) lastCorner = &other.transform();
+  }
+  void Sweep(const engine::Collider& body, const std::vector<const engine::Transform*>& volumes) {
+    const engine::physics::Aabb b = body.bounds();
+    for (const engine::Transform* t : volumes)
+      for (const auto& c : t->gameObject().GetComponents<engine::Collider>())
+        if (c->isTrigger() && c->bounds().Overlaps(b)) entered.insert(&t->gameObject());
   }
   std::set<const engine::GameObject*> entered;
   const engine::Transform* lastCorner = nullptr;  // the route corner entered last
@@ -232,6 +240,7 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
   const float radius = body ? body->radius() : 0.3f;
 
   engine::Engine& engine = engine::Engine::Current();
+  const std::vector<const engine::Transform*> volumes = RouteTriggers(level);
   engine::UI::Click("StartButton");
   std::vector<CornerPass> passes;
   int index = main->m_iForwardIndex;
@@ -256,6 +265,7 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
       engine::Input::FeedTouchMove(0, {540.0f + static_cast<float>(wiggle), 700});
     }
     engine.Tick(kFrame);
+    if (body && body->enabled()) log.Sweep(*body, volumes);
     if (main->m_iForwardIndex != index) {
       passes.push_back({main->m_iForwardIndex, log.lastCorner, main->m_kWalkForwardType, leg, main->transform().position()});
       index = main->m_iForwardIndex;
@@ -305,7 +315,7 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
     out.Add(levelAt, "a runner held on for " + Num(kMaxWalkSeconds) + " s does not reach the finish");
   // A walk cut short can only speak for the triggers it has gone past (the route runs toward -x).
   const float reachedX = main->transform().position().x;
-  for (const engine::Transform* t : RouteTriggers(level))
+  for (const engine::Transform* t : volumes)
     if (t->gameObject().activeInHierarchy() && (main->m_bPrisonEnd || t->gameObject().name() != "JumpToCarTriggle") && !log.entered.count(&t->gameObject()) &&
         (!(stalled || caught) || t->position().x > reachedX + 1.0f))
       out.Add(at.Of(*t), "trigger \"" + t->gameObject().name() + "\" is never entered by a runner on the route");
