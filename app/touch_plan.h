@@ -39,6 +39,13 @@ class TouchBot {
   TouchBot(TouchPlan plan, double frame);
   // Called before each engine tick with the frame's input to add to; false once the plan is done.
   bool BeforeFrame(FrameInput& out);
+  // The same, feeding the frame's input into the current engine at once.
+  bool BeforeFrame() {
+    FrameInput in;
+    const bool more = BeforeFrame(in);
+    ApplyInput(in);
+    return more;
+  }
   bool done() const { return step_ >= plan_.steps.size(); }
   // The step that began in the last BeforeFrame ("start", "drag:40", ...), else empty.
   const std::string& startedStep() const { return started_; }

@@ -26,10 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   engine::Engine engine;
   app::TouchBot bot(*plan, app::kPlanFrameSeconds);
   long ran = 0;
-  app::FrameInput input;
-  while (bot.BeforeFrame(input)) {
-    app::ApplyInput(input);
-    input.clear();
+  while (bot.BeforeFrame()) {
     engine.Tick(static_cast<float>(app::kPlanFrameSeconds));
     ++ran;
   }
