@@ -37,3 +37,7 @@ fuzz-smoke: deps
 
 clean:
 	rm -rf build
+
+# The level maps of docs/levels.md, drawn by the game from the current templates.
+maps: release
+	for n in 0 1 2 3; do ./build/release/lockdown --map $$n docs/maps/level$$n.svg || exit 1; done

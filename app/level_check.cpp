@@ -2,13 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <set>
-#include <unistd.h>
 
 #include "app/asset_check.h"
 #include "app/template_origins.h"
+#include "app/tool_level.h"
 #include "engine/assets/layers.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/assets/resources.h"
@@ -29,7 +28,6 @@
 #include "game/triggers/TriggleBase.h"
 #include "game/ui/UIcontrol.h"
 
-namespace fs = std::filesystem;
 
 namespace app {
 namespace {
@@ -58,50 +56,24 @@ class TriggerLog : public engine::Behaviour {
   const engine::Transform* lastCorner = nullptr;  // the route corner entered last
 };
 
-const char* LegName(WalkForwardType t) {
-  switch (t) {
-    case WalkForwardType::Ground: return "Ground";
-    case WalkForwardType::Down: return "Down";
-    case WalkForwardType::Up: return "Up";
-    case WalkForwardType::JUMPDOWN: return "JUMPDOWN";
-    case WalkForwardType::JUMPUP: return "JUMPUP";
-  }
-  return "?";
-}
-
 bool IsJump(WalkForwardType t) { return t == WalkForwardType::JUMPDOWN || t == WalkForwardType::JUMPUP; }
 
-// The leg the game gives a runner facing `forward` at `from` heading for `to` (the corner rule).
-WalkForwardType Classify(engine::Vector3 forward, engine::Vector3 from, engine::Vector3 to) {
+}  // namespace
+
+WalkForwardType CornerLeg(engine::Vector3 forward, engine::Vector3 from, engine::Vector3 to) {
   float angle = engine::Vector3::Angle(forward, to - from);
   if (angle < 10.0f) return WalkForwardType::Ground;
   if (angle > 80.0f) return to.y > from.y ? WalkForwardType::Up : WalkForwardType::Down;
   return to.y > from.y ? WalkForwardType::JUMPUP : WalkForwardType::JUMPDOWN;
 }
 
+namespace {
+
 std::string Num(float v) {
   char b[32];
   std::snprintf(b, sizeof b, "%.2f", static_cast<double>(v));
   return b;
 }
-
-// A data folder of the check's own, so that no player's stored level or money is touched.
-class ScratchPrefs {
- public:
-  ScratchPrefs() {
-    dir_ = fs::temp_directory_path() / ("lockdown-check-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-    engine::PlayerPrefs::SetStorePath((dir_ / "prefs.json").string());
-  }
-  ~ScratchPrefs() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
- private:
-  fs::path dir_;
-};
 
 // Ids: every cover placeholder needs a cover-open trigger with its id and every trigger a cover;
 // every guard post needs a route holder and every route holder a post.
@@ -289,11 +261,11 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
     if (p.index <= 0 || p.index >= static_cast<int>(route.size())) continue;
     const JsonOrigin cornerAt = p.corner ? at.Of(*p.corner) : levelAt;
     const std::string corner = p.corner ? "corner \"" + p.corner->gameObject().name() + "\"" : "a corner";
-    WalkForwardType meant = Classify(forward, route[p.index - 1], route[p.index]);
+    WalkForwardType meant = CornerLeg(forward, route[p.index - 1], route[p.index]);
     if (meant != p.leg)
       out.Add(cornerAt, corner + " turns the runner toward route point " + std::to_string(p.index) + " at (" +
-                           Num(p.position.x) + ", " + Num(p.position.y) + ") and gets a " + LegName(p.leg) +
-                           " leg where the route points make a " + LegName(meant) + " leg");
+                           Num(p.position.x) + ", " + Num(p.position.y) + ") and gets a " + ToString(p.leg) +
+                           " leg where the route points make a " + ToString(meant) + " leg");
     if (p.before == WalkForwardType::Ground || p.leg != WalkForwardType::Ground) continue;
     float top = 0;
     std::string what;
@@ -331,15 +303,9 @@ void CheckLevel(int index, Findings& out) {
   } catch (const std::exception&) {
     return;
   }
-  engine::Engine engine;
-  ScratchPrefs prefs;
-  engine::PlayerPrefs::SetInt("NowLevel", index);
-  engine::Random::InitState(1);
-  engine::UI::SetScreenSize(1080, 1920);
-  engine::Instantiate(engine::Resources::Load("Scene/Game"));
-  engine::Ref<engine::GameObject> gc = engine::GameObject::FindWithTag("GameController");
-  engine::Ref<GameEntrance> game = gc ? gc->GetComponent<GameEntrance>() : engine::Ref<GameEntrance>();
-  engine::Ref<GameSceneLevel> level = game ? game->m_kGameSceneLv : engine::Ref<GameSceneLevel>();
+  ToolLevel built(index);
+  GameEntrance* game = built.game();
+  GameSceneLevel* level = built.level();
   if (!level) {
     out.Add(FileOrigin(LevelPath(index)), "the game scene builds no level from this template");
     return;

@@ -4,6 +4,7 @@
 
 #include "app/asset_check.h"
 #include "app/headless.h"
+#include "app/level_map.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (parsed.options->checkAssets) return app::RunAssetCheck(std::cout);
+  if (parsed.options->mapLevel) return app::RunLevelMap(*parsed.options->mapLevel, parsed.options->mapFile, std::cerr);
   // No window front end is built yet, so every run is headless.
   return app::RunHeadless(*parsed.options, std::cout);
 }

@@ -17,6 +17,7 @@ std::string Usage() {
          "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--record FILE]\n"
          "                [--replay FILE] [--hash]\n"
          "       lockdown --check-assets\n"
+         "       lockdown --map N FILE.svg\n"
          "  --headless      run without a window at a fixed 1/60 s frame and print JSON lines\n"
          "  --data-dir DIR  folder for prefs.json, settings.json and analytics.jsonl\n"
          "  --seed N        random seed (0 to 4294967295, default 1)\n"
@@ -34,7 +35,8 @@ std::string Usage() {
          "  --record FILE   write the run's seed, level and input events to FILE\n"
          "  --replay FILE   play a recorded run again (it brings its own seed and level)\n"
          "  --hash          add the hash of the final game state to the summary line\n"
-         "  --check-assets  check every template for what the game needs; exit 1 with the list\n";
+         "  --check-assets  check every template for what the game needs; exit 1 with the list\n"
+         "  --map N FILE    draw level N (template N mod 4) from above and from the side into FILE (SVG)\n";
 }
 
 namespace {
@@ -103,6 +105,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.hash = true;
     } else if (a == "--check-assets") {
       o.checkAssets = true;
+    } else if (a == "--map") {
+      double d = 0;
+      if (!value(v) || !ParseWhole(v, 0, 1000000, d) || !value(o.mapFile) || o.mapFile.empty())
+        return bad("--map needs a level number from 0 to 1000000 and a file");
+      o.mapLevel = static_cast<int>(d);
     } else if (a == "--region" || a == "--gdpr" || a == "--ad-latency" || a == "--fill-rate") {
       static const std::pair<const char*, const char*> keys[] = {{"--region", "sim_region"},
                                                                  {"--gdpr", "sim_gdpr_level"},

@@ -22,6 +22,8 @@ struct Options {
   std::string replayFile;    // --replay: drive the run from this file
   bool hash = false;         // --hash: the summary carries the game state's hash
   bool checkAssets = false;  // --check-assets: check every template, print the problems, exit
+  std::optional<int> mapLevel;  // --map N FILE: draw level N into FILE (SVG), exit
+  std::string mapFile;
   // Simulated SDK settings as "sim_*" settings keys with their text values (--region, ...).
   std::vector<std::pair<std::string, std::string>> simulation;
 };

@@ -1,5 +1,7 @@
 #include "app/replay.h"
 
+#include "app/atomic_file.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -212,24 +214,7 @@ bool SaveReplay(const Replay& replay, const std::string& path, std::string& erro
     error = "the recording is larger than 16 MiB; nothing was written to " + path;
     return false;
   }
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      error = "cannot write " + tmp;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, text, error);
 }
 
 void ReplaySource::BeforeFrame(long frame, FrameInput& out) {
