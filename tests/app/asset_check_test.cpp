@@ -121,3 +121,11 @@ TEST(AssetCheck, MissingLevelTemplatesAreListed) {
   fs::remove_all(assets.parent_path());
 }
 
+
+TEST(AssetCheck, ShippedTemplatesAreClean) {
+  // The checker over the real assets folder, as CI runs it: every problem it lists is a fault of
+  // the shipped content.
+  auto r = test_app::RunLockdown("--check-assets");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\"problems\":0"), std::string::npos) << r.out;
+}

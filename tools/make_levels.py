@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Writes assets/Level/Level0.json, Level2.json and Level3.json and their palettes, from the
+level-design library (tools/leveldesign.py). Level1 has its own generator (tools/make_level1.py).
+
+The stored level cycles 1 -> 2 -> 3 -> 0 -> 1, so difficulty rises from Level2 to Level3 and
+Level0, played after Level3, is the hardest: longer routes, more climbs and jumps.
+Run from the repository root: python3 tools/make_levels.py
+"""
+from leveldesign import Level
+
+
+def level2():
+    """The yard: brick walls, one climb, one platform, a cover and a cart."""
+    L = Level(2, {"Floor": [0.42, 0.36, 0.3, 1], "Block": [0.62, 0.3, 0.24, 1], "Wall": [0.7, 0.36, 0.28, 1],
+                  "Platform": [0.55, 0.5, 0.42, 1], "WallPiece": [0.66, 0.4, 0.32, 1], "Crate": [0.7, 0.55, 0.3, 1]})
+    L.crate(-9, 3.2)
+    L.wall(face_x=-14, height=3.5, depth=5)
+    L.crate(-24, -3.5, 1.2)
+    L.platform(takeoff_x=-30, gap=5, height=2.5, length=8, drop_gap=6)
+    L.cover(-54)
+    L.crate(-60, 3.5)
+    L.cart(-66)
+    L.finish(-80)
+    return L
+
+
+def level3():
+    """The cell block: blue-grey concrete, two platforms and a climb between them."""
+    L = Level(3, {"Floor": [0.3, 0.34, 0.4, 1], "Block": [0.38, 0.45, 0.56, 1], "Wall": [0.46, 0.52, 0.62, 1],
+                  "Platform": [0.52, 0.58, 0.66, 1], "WallPiece": [0.42, 0.5, 0.6, 1], "Crate": [0.35, 0.4, 0.3, 1]})
+    L.crate(-8, -3.2)
+    L.platform(takeoff_x=-12, gap=4.5, height=2, length=7, drop_gap=5.5)
+    L.cover(-32)
+    L.wall(face_x=-40, height=4, depth=6)
+    L.crate(-52, 3.5, 1.4)
+    L.platform(takeoff_x=-58, gap=5.5, height=3, length=9, drop_gap=6.5)
+    L.cart(-84)
+    L.crate(-90, -3.5)
+    L.finish(-100)
+    return L
+
+
+def level0():
+    """The tower, the hardest: dark green stone, three climbs and two high platforms."""
+    L = Level(0, {"Floor": [0.24, 0.3, 0.26, 1], "Block": [0.28, 0.4, 0.32, 1], "Wall": [0.34, 0.48, 0.38, 1],
+                  "Platform": [0.42, 0.52, 0.4, 1], "WallPiece": [0.3, 0.44, 0.34, 1], "Crate": [0.5, 0.42, 0.24, 1]})
+    L.wall(face_x=-10, height=3, depth=4)
+    L.crate(-18, 3.4)
+    L.platform(takeoff_x=-22, gap=5, height=2.5, length=6, drop_gap=6)
+    L.cover(-42)
+    L.wall(face_x=-50, height=4.5, depth=5)
+    L.cart(-64)
+    L.platform(takeoff_x=-72, gap=6, height=3.5, length=10, drop_gap=7)
+    L.crate(-96, -3.4, 1.3)
+    L.wall(face_x=-102, height=3.5, depth=4)
+    L.hide_spot(-116, "NOUSE")
+    L.finish(-126)
+    return L
+
+
+if __name__ == "__main__":
+    for make in (level0, level2, level3):
+        make().write()
