@@ -1,6 +1,6 @@
 # The two commands of the README. Each does its own set-up on a fresh Debian 12 machine.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-RUN_ARGS ?= --headless
+RUN_ARGS ?=
 # make fuzz: seconds per fuzz target; make test runs each target for FUZZ_SMOKE_SECONDS.
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5

@@ -22,7 +22,7 @@
 
 namespace app {
 
-int RunHeadless(const Options& given, std::ostream& out) {
+int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* hooks) {
   Options options = given;
   std::optional<Replay> replay;
   if (!options.replayFile.empty()) {
@@ -67,6 +67,7 @@ int RunHeadless(const Options& given, std::ostream& out) {
     engine::Engine engine;
     engine::Random::InitState(options.seed);
     StartFrontEnd(engine, 1080, 1920);
+    if (hooks && hooks->started) hooks->started(engine);
     std::optional<Trace> trace;
     if (options.trace) trace.emplace(out);
     if (trace) trace->Observe(0, 0.0);
@@ -89,7 +90,9 @@ int RunHeadless(const Options& given, std::ostream& out) {
         endedBy = options.until;
         break;
       }
+      if (hooks && hooks->afterFrame && !hooks->afterFrame(ran)) break;
     }
+    if (hooks && hooks->finished) hooks->finished(engine);
     nlohmann::json summary;
     summary["frames"] = ran;
     summary["sim_seconds"] = static_cast<double>(ran) * kFrame;

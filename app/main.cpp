@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,23 @@
 #include "app/headless.h"
 #include "app/level_map.h"
 #include "app/options.h"
+#include "app/screenshot.h"
+#include "app/window_front_end.h"
+
+namespace {
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+// Options that only a headless run answers (its JSON lines, recordings, hashes) mean one.
+bool WantsWindow(const app::Options& o) {
+  return !o.headless && !o.trace && o.until.empty() && o.recordFile.empty() && o.replayFile.empty() && !o.hash;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -14,12 +32,22 @@ int main(int argc, char** argv) {
     std::cerr << "lockdown: " << parsed.error << "\n" << app::Usage();
     return 2;
   }
-  if (parsed.options->help) {
+  app::Options& options = *parsed.options;
+  if (options.help) {
     std::cout << app::Usage();
     return 0;
   }
-  if (parsed.options->checkAssets) return app::RunAssetCheck(std::cout);
-  if (parsed.options->mapLevel) return app::RunLevelMap(*parsed.options->mapLevel, parsed.options->mapFile, std::cerr);
-  // No window front end is built yet, so every run is headless.
-  return app::RunHeadless(*parsed.options, std::cout);
+  if (options.checkAssets) return app::RunAssetCheck(std::cout);
+  if (options.mapLevel) return app::RunLevelMap(*options.mapLevel, options.mapFile, std::cerr);
+  if (!options.screenshot.empty()) return app::RunScreenshot(options, std::cout);
+  if (WantsWindow(options)) {
+    if (HasDisplay()) {
+      const int rc = app::RunWindow(options, std::cout);
+      if (rc >= 0) return rc;
+    }
+    // One line on stderr keeps stdout the runner's JSON.
+    std::cerr << "lockdown: no display to open a window on; playing headless instead: lockdown --headless"
+              << (args.empty() ? "" : " (with the other options given)") << "\n";
+  }
+  return app::RunHeadless(options, std::cout);
 }

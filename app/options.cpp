@@ -12,13 +12,17 @@
 namespace app {
 
 std::string Usage() {
-  return "usage: lockdown [--headless] [--data-dir DIR] [--seed N] [--seconds S] [--level N]\n"
-         "                [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
-         "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--record FILE]\n"
+  return "usage: lockdown [--headless | --screenshot FILE.png] [--data-dir DIR] [--seed N] [--seconds S]\n"
+         "                [--level N] [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
+         "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--size WxH] [--record FILE]\n"
          "                [--replay FILE] [--hash]\n"
          "       lockdown --check-assets\n"
          "       lockdown --map N FILE.svg\n"
+         "  (no mode)       open the game in a window (Escape quits, F1 the developer overlay)\n"
          "  --headless      run without a window at a fixed 1/60 s frame and print JSON lines\n"
+         "  --screenshot F  play headless as --headless does and write the last frame to the PNG file F;\n"
+         "                  with --until it plays on past the plan to the event, then 1.5 s more\n"
+         "  --size WxH      picture or window size in pixels (default 540x960)\n"
          "  --data-dir DIR  folder for prefs.json, settings.json and analytics.jsonl\n"
          "  --seed N        random seed (0 to 4294967295, default 1)\n"
          "  --seconds S     simulated seconds of a headless run (default 1, or the touch plan's length)\n"
@@ -30,7 +34,7 @@ std::string Usage() {
          "  --gdpr L        simulated GDPR level of the ad SDK\n"
          "  --ad-latency S  simulated seconds from an ad load request to its answer\n"
          "  --fill-rate F   simulated share (0 to 1) of ad loads that fill\n"
-         "  --until EVENT   end the run at the first frame EVENT happens (win, lost, end), or at its\n"
+         "  --until EVENT   end the run at the first frame EVENT happens (play, win, lost, end), or at its\n"
          "                  length as without it; the summary's \"ended_by\" names what ended it\n"
          "  --record FILE   write the run's seed, level and input events to FILE\n"
          "  --replay FILE   play a recorded run again (it brings its own seed and level)\n"
@@ -46,6 +50,17 @@ bool ParseWhole(const std::string& s, double lo, double hi, double& out) {
   double v = 0;
   if (!engine::ParseDecimal(s, v) || v != std::floor(v) || v < lo || v > hi) return false;
   out = v;
+  return true;
+}
+
+// WIDTHxHEIGHT, each a whole number of pixels from 16 to 8192.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  double dw = 0, dh = 0;
+  if (x == std::string::npos || !ParseWhole(s.substr(0, x), 16, 8192, dw) || !ParseWhole(s.substr(x + 1), 16, 8192, dh))
+    return false;
+  w = static_cast<int>(dw);
+  h = static_cast<int>(dh);
   return true;
 }
 
@@ -89,6 +104,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       std::string why;
       if (!ParseTouchPlan(v, why)) return bad(why);
       o.touchPlan = v;
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return bad("--screenshot needs a PNG file name");
+      o.screenshot = v;
+    } else if (a == "--size") {
+      if (!value(v) || !ParseSize(v, o.width, o.height)) return bad("--size needs WIDTHxHEIGHT, each 16 to 8192 pixels");
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--until") {
@@ -134,6 +154,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (seen.count("--seed") || o.level || !o.touchPlan.empty())
       return bad("--replay brings its own seed, level and input: drop --seed, --level and --touch");
   }
+  if (o.headless && !o.screenshot.empty()) return bad("--headless and --screenshot are two modes; give one");
   return {o, {}};
 }
 

@@ -24,6 +24,9 @@ struct Options {
   bool checkAssets = false;  // --check-assets: check every template, print the problems, exit
   std::optional<int> mapLevel;  // --map N FILE: draw level N into FILE (SVG), exit
   std::string mapFile;
+  std::string screenshot;    // --screenshot: PNG file of the last frame of a headless run
+  int width = 540;           // --size: the picture's (or window's) pixels
+  int height = 960;
   // Simulated SDK settings as "sim_*" settings keys with their text values (--region, ...).
   std::vector<std::pair<std::string, std::string>> simulation;
 };

@@ -21,6 +21,10 @@ struct RunEvent {
 
 // One entry per event; a new event is one more line here.
 constexpr RunEvent kEvents[] = {
+    {"play", [] {
+       engine::Ref<GameEntrance> game = Game();
+       return game && game->m_kGameStatue == GameStatueType::PLAY;
+     }},
     {"win", [] { return UIcontrol::Instance && Shown(UIcontrol::Instance->winback); }},
     {"lost", [] { return UIcontrol::Instance && Shown(UIcontrol::Instance->lostback); }},
     {"end", [] {

@@ -14,7 +14,7 @@ namespace {
 
 // Object templates are every asset but the ones of other kinds, named by their folders.
 bool IsObjectTemplate(const std::string& path) {
-  for (const char* other : {"Anim/", "Materials/", "ProjectSettings/"})
+  for (const char* other : {"Anim/", "Materials/", "ProjectSettings/", "Sprites/"})
     if (path.rfind(other, 0) == 0) return false;
   return true;
 }

@@ -1,0 +1,107 @@
+#include "app/window_front_end.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/startup.h"
+#include "engine/assets/player_prefs.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
+#include "platform/render/gles_renderer.h"
+#include "platform/window/dev_overlay.h"
+#include "platform/window/game_window.h"
+#include "sdk/services.h"
+
+namespace app {
+
+int RunWindow(const Options& options, std::ostream& out) {
+  platform::GameWindow window;
+  std::string error;
+  if (!window.Open(options.width, options.height, "Lockdown Dash", error)) {
+    std::cerr << "lockdown: " << error << "\n";
+    return -1;
+  }
+  ConfigureProcess(options);
+  engine::PlayerPrefs::Load();
+  if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
+
+  using Clock = std::chrono::steady_clock;
+  std::vector<float> frameMs;  // every frame's wall time, for the summary
+  frameMs.reserve(1 << 16);
+  double renderMs = 0;
+  long drawCalls = 0, frames = 0;
+  {
+    engine::Engine engine;
+    engine::Random::InitState(options.seed);
+    platform::GlesRenderer renderer(engine::Application::assetsPath() + "/Sprites");
+    StartFrontEnd(engine, window.framebufferWidth(), window.framebufferHeight());
+    platform::DevOverlay overlay(window);
+    int fbW = 0, fbH = 0;
+    auto last = Clock::now();
+    const auto begin = last;
+    while (!window.shouldClose()) {
+      window.Poll();
+      if (window.TakeOverlayToggle()) overlay.Toggle();
+      if (window.framebufferWidth() != fbW || window.framebufferHeight() != fbH) {
+        fbW = window.framebufferWidth();
+        fbH = window.framebufferHeight();
+        if (fbW > 0 && fbH > 0) {
+          renderer.SetTargetSize(fbW, fbH);
+          engine::UI::SetScreenSize(fbW, fbH);
+        }
+      }
+      const auto now = Clock::now();
+      // A stall (a dragged window, a breakpoint) must not fast-forward the game.
+      const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+      last = now;
+      auto& touches = window.pendingTouches();
+      if (window.focused()) {
+        for (const engine::RawTouchEvent& e : touches)
+          if (!overlay.WantsPointer()) engine::Input::Sys().Feed(e);
+        engine.Tick(dt);
+      } else {
+        // Unfocused: the game waits; a cancelled finger still reaches it on the next tick.
+        for (const engine::RawTouchEvent& e : touches)
+          if (e.kind == engine::RawTouchKind::Cancel) engine::Input::Sys().Feed(e);
+      }
+      touches.clear();
+      if (fbW > 0 && fbH > 0) {
+        renderer.RenderFrame(engine.scene());
+        overlay.Draw(engine, renderer, dt);
+      }
+      window.Swap();
+      if (frames > 0) {
+        frameMs.push_back(dt * 1000.0f);
+        renderMs += renderer.stats().cpuMs;
+        drawCalls += renderer.stats().drawCalls;
+      }
+      ++frames;
+      if (options.secondsGiven && std::chrono::duration<double>(Clock::now() - begin).count() >= options.seconds) break;
+    }
+  }
+  sdk::Services::Shutdown();
+
+  nlohmann::json summary;
+  summary["frames"] = frames;
+  if (!frameMs.empty()) {
+    const auto n = static_cast<double>(frameMs.size());
+    double sum = 0;
+    for (float f : frameMs) sum += f;
+    std::vector<float> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    summary["frame_ms_mean"] = sum / n;
+    summary["frame_ms_p95"] = sorted[static_cast<std::size_t>(0.95 * (n - 1))];
+    summary["render_cpu_ms_mean"] = renderMs / n;
+    summary["draw_calls_mean"] = static_cast<double>(drawCalls) / n;
+  }
+  out << summary.dump() << std::endl;
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,12 @@
+# Writes OUT (a C++ source) holding every GLSL file of DIR as a string, looked up by file name.
+file(GLOB _files "${DIR}/*.vert" "${DIR}/*.frag")
+list(SORT _files)
+set(_body "// Generated from the shader folder at build time; do not edit.\n#include \"platform/render/shaders.h\"\n\n#include <cstring>\n\nnamespace platform {\nnamespace {\nstruct Entry {\n  const char* name;\n  const char* source;\n};\nconst Entry kShaders[] = {\n")
+foreach(_f IN LISTS _files)
+  get_filename_component(_name "${_f}" NAME)
+  file(READ "${_f}" _src)
+  string(APPEND _body "    {\"${_name}\", R\"glsl(${_src})glsl\"},\n")
+endforeach()
+string(APPEND _body "};\n}  // namespace\n\nconst char* ShaderSource(const char* name) {\n  for (const Entry& e : kShaders)\n    if (std::strcmp(e.name, name) == 0) return e.source;\n  return nullptr;\n}\n\n}  // namespace platform\n")
+file(WRITE "${OUT}.tmp" "${_body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

@@ -1,0 +1,43 @@
+#pragma once
+// The developer overlay of the desktop build (Dear ImGui), toggled with F1: the frame time
+// graph and the renderer's figures, the scene tree with each object's components, and toggles
+// that draw colliders and trigger volumes. Draws after the game's frame with its own GL objects
+// and restores the state it changes.
+#include <array>
+
+#include "engine/core/engine.h"
+
+struct ImDrawData;
+
+namespace platform {
+
+class GameWindow;
+class GlesRenderer;
+
+class DevOverlay {
+ public:
+  explicit DevOverlay(GameWindow& window);
+  ~DevOverlay();
+  DevOverlay(const DevOverlay&) = delete;
+  DevOverlay& operator=(const DevOverlay&) = delete;
+
+  void Toggle() { visible_ = !visible_; }
+  bool visible() const { return visible_; }
+  // True while the pointer is over an overlay window: the game does not see that press.
+  bool WantsPointer() const;
+  void Draw(engine::Engine& engine, GlesRenderer& renderer, float dt);
+
+ private:
+  void DrawTree(engine::Transform& t);
+  void Submit(ImDrawData* data);
+
+  GameWindow& window_;
+  bool visible_ = false;
+  bool ready_ = false;
+  std::array<float, 240> frameMs_{};  // ring of the last frames' times
+  int next_ = 0;
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, fontTex_ = 0;
+  int projLoc_ = -1;
+};
+
+}  // namespace platform
