@@ -18,7 +18,7 @@ constexpr const char* kFaultPrefix = "template fault: ";
 
 // Folders of assets that are not object templates.
 bool IsObjectTemplate(const std::string& path) {
-  for (const char* other : {"Anim/", "Materials/", "ProjectSettings/"})
+  for (const char* other : {"Anim/", "Materials/", "ProjectSettings/", "Sprites/"})
     if (path.rfind(other, 0) == 0) return false;
   return true;
 }
