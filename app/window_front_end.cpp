@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/startup.h"
+#include "app/touch_plan.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
@@ -34,7 +36,7 @@ int RunWindow(const Options& options, std::ostream& out) {
   using Clock = std::chrono::steady_clock;
   std::vector<float> frameMs;  // every frame's wall time, for the summary
   frameMs.reserve(1 << 16);
-  double renderMs = 0;
+  double renderMs = 0, tickMs = 0, swapMs = 0;
   long drawCalls = 0, frames = 0;
   {
     engine::Engine engine;
@@ -42,6 +44,12 @@ int RunWindow(const Options& options, std::ostream& out) {
     platform::GlesRenderer renderer(engine::Application::assetsPath() + "/Sprites");
     StartFrontEnd(engine, window.framebufferWidth(), window.framebufferHeight());
     platform::DevOverlay overlay(window);
+    // A touch plan plays itself in the window too (for demonstrations and frame measurements).
+    std::optional<TouchBot> bot;
+    if (!options.touchPlan.empty()) {
+      std::string why;
+      if (auto plan = ParseTouchPlan(options.touchPlan, why)) bot.emplace(std::move(*plan), 1.0 / 60.0);
+    }
     int fbW = 0, fbH = 0;
     auto last = Clock::now();
     const auto begin = last;
@@ -64,7 +72,10 @@ int RunWindow(const Options& options, std::ostream& out) {
       if (window.focused()) {
         for (const engine::RawTouchEvent& e : touches)
           if (!overlay.WantsPointer()) engine::Input::Sys().Feed(e);
+        if (bot) bot->BeforeFrame();
+        const auto tickStart = Clock::now();
         engine.Tick(dt);
+        if (frames > 0) tickMs += std::chrono::duration<double, std::milli>(Clock::now() - tickStart).count();
       } else {
         // Unfocused: the game waits; a cancelled finger still reaches it on the next tick.
         for (const engine::RawTouchEvent& e : touches)
@@ -75,7 +86,9 @@ int RunWindow(const Options& options, std::ostream& out) {
         renderer.RenderFrame(engine.scene());
         overlay.Draw(engine, renderer, dt);
       }
+      const auto swapStart = Clock::now();
       window.Swap();
+      if (frames > 0) swapMs += std::chrono::duration<double, std::milli>(Clock::now() - swapStart).count();
       if (frames > 0) {
         frameMs.push_back(dt * 1000.0f);
         renderMs += renderer.stats().cpuMs;
@@ -98,6 +111,8 @@ int RunWindow(const Options& options, std::ostream& out) {
     summary["frame_ms_mean"] = sum / n;
     summary["frame_ms_p95"] = sorted[static_cast<std::size_t>(0.95 * (n - 1))];
     summary["render_cpu_ms_mean"] = renderMs / n;
+    summary["tick_ms_mean"] = tickMs / n;
+    summary["swap_ms_mean"] = swapMs / n;  // waiting for the rasteriser and the display
     summary["draw_calls_mean"] = static_cast<double>(drawCalls) / n;
   }
   out << summary.dump() << std::endl;

@@ -6,7 +6,8 @@
 
 namespace app {
 
-// Plays until the window closes (Escape), or for --seconds when given. On exit prints one JSON
+// Plays until the window closes (Escape), or for --seconds when given; a --touch plan, when
+// given, drives the game one step per drawn frame as the mouse would. On exit prints one JSON
 // line of frame figures: frames, mean and 95th-percentile frame time, the renderer's CPU time and
 // draw calls per frame. Returns -1 without running when no window can be opened.
 int RunWindow(const Options& options, std::ostream& out);

@@ -170,7 +170,11 @@ void GlesRenderer::RenderFrame(engine::Scene& scene) {
     if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lists_.instances.data());
     stats_.instances = static_cast<int>(lists_.instances.size());
 
+    // Closed shapes hide their back faces; run-time meshes (fans) are drawn from both sides.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     for (const LitBatch& b : lists_.opaque) DrawBatch(b);
+    glDisable(GL_CULL_FACE);
     glVertexAttrib1f(2, 0.0f);
     for (const MeshDraw& d : lists_.meshes)
       if (!d.translucent) DrawMesh(d);

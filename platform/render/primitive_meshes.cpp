@@ -1,6 +1,7 @@
 #include "platform/render/primitive_meshes.h"
 
 #include <cmath>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -59,7 +60,7 @@ UnitMesh Sphere(bool capsule) {
     for (int s = 0; s < seg; ++s) {
       auto a = static_cast<std::uint16_t>(r * (seg + 1) + s);
       auto b = static_cast<std::uint16_t>((r + 1) * (seg + 1) + s);
-      Quad(m, a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(b + 1), b);
+      Quad(m, a, b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(a + 1));
     }
   return m;
 }
@@ -75,7 +76,7 @@ UnitMesh Cylinder() {
   }
   for (int s = 0; s < seg; ++s) {
     auto a = static_cast<std::uint16_t>(s * 2);
-    Quad(m, a, static_cast<std::uint16_t>(a + 2), static_cast<std::uint16_t>(a + 3), static_cast<std::uint16_t>(a + 1));
+    Quad(m, a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 3), static_cast<std::uint16_t>(a + 2));
   }
   for (float y : {0.5f, -0.5f}) {
     auto centre = static_cast<std::uint16_t>(m.vertices.size());
@@ -84,9 +85,11 @@ UnitMesh Cylinder() {
       float th = 2 * kPi * static_cast<float>(s) / seg;
       Add(m, std::cos(th) * 0.5f, y, std::sin(th) * 0.5f, 0, y * 2, 0);
     }
-    for (int s = 0; s < seg; ++s)
-      m.indices.insert(m.indices.end(), {centre, static_cast<std::uint16_t>(centre + 1 + s),
-                                         static_cast<std::uint16_t>(centre + 2 + s)});
+    for (int s = 0; s < seg; ++s) {
+      auto p = static_cast<std::uint16_t>(centre + 1 + s), q = static_cast<std::uint16_t>(centre + 2 + s);
+      if (y < 0) std::swap(p, q);
+      m.indices.insert(m.indices.end(), {centre, p, q});
+    }
   }
   return m;
 }
@@ -103,6 +106,8 @@ UnitMesh Plane() {
 
 }  // namespace
 
+// Every shape winds its outer faces counter-clockwise as the camera sees them (GL's default front
+// face under the renderer's projection), so the back faces can be culled.
 UnitMesh MakeUnitMesh(engine::PrimitiveShape shape) {
   switch (shape) {
     case engine::PrimitiveShape::Box: return Box();
