@@ -14,8 +14,8 @@ namespace app {
 std::string Usage() {
   return "usage: lockdown [--headless | --screenshot FILE.png] [--data-dir DIR] [--seed N] [--seconds S]\n"
          "                [--level N] [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
-         "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--size WxH] [--record FILE]\n"
-         "                [--replay FILE] [--hash]\n"
+         "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--size WxH] [--dev-overlay]\n"
+         "                [--record FILE] [--replay FILE] [--hash]\n"
          "       lockdown --check-assets\n"
          "       lockdown --map N FILE.svg\n"
          "  (no mode)       open the game in a window (Escape quits, F1 the developer overlay)\n"
@@ -23,6 +23,7 @@ std::string Usage() {
          "  --screenshot F  play headless as --headless does and write the last frame to the PNG file F;\n"
          "                  with --until it plays on past the plan to the event, then 1.5 s more\n"
          "  --size WxH      picture or window size in pixels (default 540x960)\n"
+         "  --dev-overlay   open the window with the developer overlay shown (F1 toggles it)\n"
          "  --data-dir DIR  folder for prefs.json, settings.json and analytics.jsonl\n"
          "  --seed N        random seed (0 to 4294967295, default 1)\n"
          "  --seconds S     simulated seconds of a headless run (default 1, or the touch plan's length)\n"
@@ -107,6 +108,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return bad("--screenshot needs a PNG file name");
       o.screenshot = v;
+    } else if (a == "--dev-overlay") {
+      o.devOverlay = true;
     } else if (a == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height)) return bad("--size needs WIDTHxHEIGHT, each 16 to 8192 pixels");
     } else if (a == "--trace") {

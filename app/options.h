@@ -25,6 +25,7 @@ struct Options {
   std::optional<int> mapLevel;  // --map N FILE: draw level N into FILE (SVG), exit
   std::string mapFile;
   std::string screenshot;    // --screenshot: PNG file of the last frame of a headless run
+  bool devOverlay = false;   // --dev-overlay: the window opens with the developer overlay shown
   int width = 540;           // --size: the picture's (or window's) pixels
   int height = 960;
   // Simulated SDK settings as "sim_*" settings keys with their text values (--region, ...).

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/dev_panels.h"
 #include "app/startup.h"
 #include "app/touch_plan.h"
 #include "engine/assets/player_prefs.h"
@@ -44,6 +45,8 @@ int RunWindow(const Options& options, std::ostream& out) {
     platform::GlesRenderer renderer(engine::Application::assetsPath() + "/Sprites");
     StartFrontEnd(engine, window.framebufferWidth(), window.framebufferHeight());
     platform::DevOverlay overlay(window);
+    AddGamePanels(overlay);
+    if (options.devOverlay) overlay.Toggle();
     // A touch plan plays itself in the window too (for demonstrations and frame measurements).
     std::optional<TouchBot> bot;
     if (!options.touchPlan.empty()) {

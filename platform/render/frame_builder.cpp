@@ -130,6 +130,7 @@ void FrameBuilder::Build(engine::Scene& scene, int width, int height, DrawLists&
     for (Bucket& b : buckets_) b.items.clear();
     for (engine::Transform* root : scene.Roots()) Walk(*root, false, Pose{}, out);
     FlushBuckets(out);
+    for (const DebugLine& l : options.debugLines) AddStrip(l.a, l.b, 0.06f, l.color, out);
     // Opaque meshes first, translucent ones (the view fans) back to front after them.
     std::stable_partition(out.meshes.begin(), out.meshes.end(), [](const MeshDraw& d) { return !d.translucent; });
     auto firstClear = std::find_if(out.meshes.begin(), out.meshes.end(), [](const MeshDraw& d) { return d.translucent; });
@@ -343,6 +344,14 @@ void FrameBuilder::AddBillboard(const engine::GameObject& go, const engine::Imag
   PushQuad(out.world, corners, uv, image.color, QuadMode::Sprite);
 }
 
+void FrameBuilder::AddStrip(Vector3 a, Vector3 b, float halfWidth, const Color& c, DrawLists& out) {
+  Vector3 side = Vector3::Cross(b - a, camera_.position - (a + b) * 0.5f);
+  if (side.magnitude() < 1e-6f) return;
+  side = side.normalized() * halfWidth;
+  const Vector3 corners[4] = {a - side, a + side, b + side, b - side};
+  PushQuad(out.world, corners, kNoUv, c, QuadMode::Flat);
+}
+
 void FrameBuilder::AddCollider(const engine::GameObject& go, DrawLists& out) {
   for (const auto& c : go.components()) {
     auto* col = dynamic_cast<engine::Collider*>(c.get());
@@ -355,14 +364,7 @@ void FrameBuilder::AddCollider(const engine::GameObject& go, DrawLists& out) {
     const Vector3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
                           {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
     const int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (const auto& e : edges) {
-      const Vector3 a = v[e[0]], b = v[e[1]];
-      Vector3 side = Vector3::Cross(b - a, camera_.position - (a + b) * 0.5f);
-      if (side.magnitude() < 1e-6f) continue;
-      side = side.normalized() * 0.03f;
-      const Vector3 corners[4] = {a - side, a + side, b + side, b - side};
-      PushQuad(out.world, corners, kNoUv, colour, QuadMode::Flat);
-    }
+    for (const auto& e : edges) AddStrip(v[e[0]], v[e[1]], 0.03f, colour, out);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/scene.h"
 #include "engine/ui/rect_transform.h"
 #include "platform/render/draw_lists.h"
@@ -20,10 +21,17 @@ class Text;
 
 namespace platform {
 
+// A line the developer overlay asks for (routes, patrol points), drawn over the scene.
+struct DebugLine {
+  engine::Vector3 a, b;
+  engine::Color color;
+};
+
 struct BuildOptions {
   bool drawColliders = false;     // developer overlay toggles
   bool drawTriggers = false;
   bool fadeOccluders = true;      // shapes between the camera and its view point drawn faint
+  std::vector<DebugLine> debugLines;  // filled by the overlay each frame; drawn while not empty
 };
 
 class FrameBuilder {
@@ -61,6 +69,7 @@ class FrameBuilder {
   void AddParticles(const engine::GameObject& go, DrawLists& out);
   void AddBillboard(const engine::GameObject& go, const engine::Image& image, DrawLists& out);
   void AddCollider(const engine::GameObject& go, DrawLists& out);
+  void AddStrip(engine::Vector3 a, engine::Vector3 b, float halfWidth, const engine::Color& c, DrawLists& out);
   void FlushBuckets(DrawLists& out);
   void BuildCanvases(DrawLists& out);
   void DrawWidget(engine::Transform& t, DrawLists& out);

@@ -96,6 +96,7 @@ void DevOverlay::DrawTree(engine::Transform& t) {
 void DevOverlay::Draw(engine::Engine& engine, GlesRenderer& renderer, float dt) {
   frameMs_[static_cast<std::size_t>(next_)] = dt * 1000.0f;
   next_ = (next_ + 1) % static_cast<int>(frameMs_.size());
+  renderer.buildOptions().debugLines.clear();
   if (!visible_ || !ready_) return;
   ImGui_ImplGlfw_NewFrame();
   ImGui::NewFrame();
@@ -108,7 +109,9 @@ void DevOverlay::Draw(engine::Engine& engine, GlesRenderer& renderer, float dt) 
   ImGui::Checkbox("colliders", &renderer.buildOptions().drawColliders);
   ImGui::SameLine();
   ImGui::Checkbox("trigger volumes", &renderer.buildOptions().drawTriggers);
-  if (ImGui::CollapsingHeader("Scene", ImGuiTreeNodeFlags_DefaultOpen))
+  for (const NamedPanel& p : panels_)
+    if (ImGui::CollapsingHeader(p.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) p.draw(renderer);
+  if (ImGui::CollapsingHeader("Scene"))
     for (engine::Transform* root : engine.scene().Roots()) DrawTree(*root);
   ImGui::End();
   ImGui::Render();

@@ -4,6 +4,9 @@
 // that draw colliders and trigger volumes. Draws after the game's frame with its own GL objects
 // and restores the state it changes.
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -26,11 +29,20 @@ class DevOverlay {
   // True while the pointer is over an overlay window: the game does not see that press.
   bool WantsPointer() const;
   void Draw(engine::Engine& engine, GlesRenderer& renderer, float dt);
+  // A section the front end adds (the game's own state); drawn under its header while the
+  // overlay shows. It may fill the renderer's debug lines.
+  using Panel = std::function<void(GlesRenderer& renderer)>;
+  void AddPanel(std::string title, Panel panel) { panels_.push_back({std::move(title), std::move(panel)}); }
 
  private:
   void DrawTree(engine::Transform& t);
   void Submit(ImDrawData* data);
 
+  struct NamedPanel {
+    std::string title;
+    Panel draw;
+  };
+  std::vector<NamedPanel> panels_;
   GameWindow& window_;
   bool visible_ = false;
   bool ready_ = false;

@@ -26,6 +26,15 @@ TEST(Window, OpensPlaysAndReportsFrameFigures) {
   EXPECT_GT(line.value("frame_ms_mean", 0.0), 0.0) << r.out;
 }
 
+TEST(Window, TheDeveloperOverlayDrawsOverThePlay) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (ctest runs this under xvfb-run)";
+  const auto dir = test_app::FreshDir("overlay");
+  const test_app::RunResult r =
+      test_app::RunLockdown("--dev-overlay --touch start,wait:2,drag:1 --seconds 3.5 --data-dir " + dir.string());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_GT(LastLine(r.out).value("frames", 0), 10) << r.out;
+}
+
 TEST(Window, WithoutADisplayPlaysHeadlessAndSaysHow) {
   const auto dir = test_app::FreshDir("nodisplay");
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(LD_LOCKDOWN_BIN) +
