@@ -190,7 +190,9 @@ void GlesRenderer::RenderFrame(engine::Scene& scene) {
     glBindTexture(GL_TEXTURE_2D, fontTex_);
     DrawQuads(lists_.world, cam.viewProjection);
     glUseProgram(litProgram_);
+    glEnable(GL_CULL_FACE);
     for (const LitBatch& b : lists_.translucent) DrawBatch(b);
+    glDisable(GL_CULL_FACE);
     glVertexAttrib1f(2, 0.0f);
     for (const MeshDraw& d : lists_.meshes)
       if (d.translucent) DrawMesh(d);

@@ -32,8 +32,6 @@ void main() {
     albedo *= 0.85 + 0.15 * smoothstep(0.0, 1.2, v_world.y);
   }
   vec3 lit = albedo * (vec3(0.30, 0.32, 0.38) + vec3(0.16, 0.16, 0.14) * sky + vec3(0.70, 0.66, 0.58) * diffuse) + v_emission;
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.12;
-  lit += vec3(rim);
   float fog = clamp((length(v_world - u_cameraPos) - 35.0) / 140.0, 0.0, 0.55);
   o_color = vec4(mix(lit, u_fogColor, fog), v_color.a);
 }
