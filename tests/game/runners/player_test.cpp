@@ -123,6 +123,7 @@ TEST_F(PlayerTest, OneMovementStepPerLegKind) {
   // While a run-to-stop animation plays the step is skipped.
   p.transform().SetPosition(start);
   p.m_kWalkForwardType = WalkForwardType::Ground;
+  p.m_kPlayerAnmator->Play("Run To Stop");
   p.SetBMoveToStopState(true);
   p.Move();
   EXPECT_EQ(p.transform().position(), start);
