@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/fault.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh.h"
@@ -53,12 +54,11 @@ int SectorView::UsableSteps() {
   const int n = StepCount();
   if (n >= 1 && n <= kMaxSteps) return n;
   // Zero steps would divide the opening by zero; a negative count casts nothing by design.
-  if (n > kMaxSteps && !reportedSteps_) {
-    engine::Debug::LogWarning("template fault: view sector on '" + gameObject().name() + "' asks for " +
-                              std::to_string(n) + " rays (viewAngle x meshResolution); at most " +
-                              std::to_string(kMaxSteps) + " are cast, so it neither draws nor catches");
-    reportedSteps_ = true;
-  }
+  if (n > kMaxSteps)
+    engine::ReportFault(gameObject().name(), "template fault: view sector on '" + gameObject().name() + "' asks for " +
+                                                 std::to_string(n) + " rays (viewAngle x meshResolution); at most " +
+                                                 std::to_string(kMaxSteps) +
+                                                 " are cast, so it neither draws nor catches: lower meshResolution");
   return 0;
 }
 

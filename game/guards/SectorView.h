@@ -84,7 +84,7 @@ class SectorView : public engine::Behaviour {
   void FindVisibleTargets();
   void PoliceCatch();
   engine::Vector3 CirclePos(float angle) const;
-  // The step count when it is usable (1..kMaxSteps); otherwise 0, logged once.
+  // The step count when it is usable (1..kMaxSteps); otherwise 0 (too many is reported).
   int UsableSteps();
   float Heading() const;
 
@@ -94,7 +94,6 @@ class SectorView : public engine::Behaviour {
   std::vector<engine::Vector3> viewPoints_;  // this frame's fan outline, world space
   std::vector<engine::Vector3> vertices_;    // mesh vertices, sector space
   std::vector<int> triangles_;
-  bool reportedSteps_ = false;  // the unusable step count was logged
 };
 
 #include "game/NoNullMacro.h"

@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/core.h"
 #include "engine/assets/resources.h"
+#include "engine/core/fault.h"
 #include "engine/physics/character_controller.h"
 #include "engine/tween/tweens.h"
 
@@ -673,11 +674,10 @@ void Player::InitSeed() {
   // The counts come from the template and size the list: an absurd one is a template fault,
   // not gigabytes of draws.
   for (const int count : {m_iSeedMaxRangeCount, m_iSeedMinRangeCount}) {
-    if (count > kMaxSeedCount) {
-      TemplateFault(gameObject(), "asks for " + std::to_string(count) + " draw-list entries (at most " +
-                                      std::to_string(kMaxSeedCount) + "); its draw list stays empty");
-      return;
-    }
+    LD_FAIL_IF(count > kMaxSeedCount, gameObject().name(),
+               "template fault: runner '" + gameObject().name() + "' asks for " + std::to_string(count) +
+                   " draw-list entries (at most " + std::to_string(kMaxSeedCount) +
+                   "); its draw list stays empty: lower m_iSeedMaxRangeCount / m_iSeedMinRangeCount");
   }
   // A range without integers adds nothing: the range draw would answer its lower bound, so a
   // threshold of 100 would list 100s and walk, where it is meant always to run.
