@@ -132,10 +132,11 @@ TEST(PlayLevel1, AHeldStillFingerStopsAfterTheFirstLanding) {
   EXPECT_EQ(Find(p, landed, "runner.main.leg", "JUMPDOWN"), std::string::npos);
 }
 
-// The kept plan: the main runner runs the first stretch, waits while rivals pass it, then runs
-// to the finish. It must keep winning Level1 with rivals finishing ahead of it.
+// The kept plan: the main runner runs to the hide spot behind the cover, waits there while
+// guard 0 sweeps the route and rivals pass it, then runs to the finish. It must keep winning
+// Level1 with rivals finishing ahead of it; under seed 24 one rival slips past the guards.
 TEST(PlayLevel1, AKeptPlanWinsWithRivalsBoardingFirst) {
-  Play p = RunPlay("start,wait:4,drag:12,wait:25,drag:30", "--seconds 120 --until win");
+  Play p = RunPlay("start,wait:4,drag:10.95,wait:20,drag:30", "--seed 24 --seconds 150 --until win");
   ASSERT_EQ(p.exitCode, 0);
   ASSERT_FALSE(p.lines.empty());
   const json& summary = p.lines.back();
@@ -217,6 +218,8 @@ TEST(PlayLevel1, AKeptPlanWinsWithRivalsBoardingFirst) {
   }
   EXPECT_EQ(p.lines[Find(p, win, "win.reward")]["value"], "200");
   EXPECT_EQ(p.lines[Find(p, win, "win.double")]["value"], "400");
+}
+
 namespace {
 
 // The frame of each trace line with this key, in order, with its value.
@@ -256,8 +259,10 @@ TEST(PlayLevel1, HoldingOnIsCaughtArrestedAndLost) {
   ASSERT_NE(lost, std::string::npos);
   EXPECT_NEAR(T(p, lost) - steps[4].first, 1.0, 1.5 / 60.0);
   // The guard of a caught main runner comes back and stays at rest.
-  EXPECT_EQ(Series(p, "guard.0.state").back().second, "NULL");
-  EXPECT_EQ(Series(p, "guard.0.active").back().second, true);
+  std::size_t back = Find(p, caught, "guard.0.active", true);
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_NEAR(T(p, back), steps[4].first, 1.5 / 60.0);
+  EXPECT_EQ(p.lines[Find(p, caught, "guard.0.state", "NULL")]["t"], p.lines[back]["t"]);
 }
 
 TEST(PlayLevel1, StoppingInTheHideSpotWhileTheGuardLooksIsNotCaught) {

@@ -46,6 +46,8 @@ class GuardScene {
     normal->name = "normal";
     alarm = std::make_shared<engine::Material>();
     alarm->name = "alarm";
+    // The danger flash fades this image.
+    s.ui->m_redImage = s.engine.scene().CreateGameObject("RedImage").AddComponent<engine::Image>();
   }
 
   engine::Scene& scene() { return s.engine.scene(); }

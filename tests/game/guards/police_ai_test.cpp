@@ -200,7 +200,7 @@ TEST(PoliceAITest, StateTable) {
          p.m_kSpecialPosList = {{0, 0, 2}};
          p.SetTrrigeStuckTypeEnter();
        },
-       60, State::SPECIAL_CHECK,
+       100, State::SPECIAL_CHECK,  // 1.5 units at 1 unit/s, then a few frames of standing
        [](GuardScene&, PoliceAI& p) {
          EXPECT_LE(Peer::FirstStand(p), 0.5f);
          EXPECT_GT(Peer::FirstStand(p), 0.0f);
