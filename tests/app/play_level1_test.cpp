@@ -52,7 +52,7 @@ long Frame(const Play& p, std::size_t i) { return p.lines[i]["frame"].get<long>(
 
 TEST(PlayLevel1, DragRunsEveryLegKindAndReleaseStopsAtOnce) {
   // Lifted just after the jump down, before the guards' tripwires.
-  Play p = RunPlay("start,wait:4,drag:9.6");
+  Play p = RunPlay("start,wait:4,drag:9.9");
   ASSERT_EQ(p.exitCode, 0);
   ASSERT_FALSE(p.lines.empty());
 
@@ -78,7 +78,7 @@ TEST(PlayLevel1, DragRunsEveryLegKindAndReleaseStopsAtOnce) {
   EXPECT_EQ(Frame(p, hint), Frame(p, idle));
 
   // The first touch starts the race.
-  std::size_t drag = Find(p, idle, "touch", "drag:9.6");
+  std::size_t drag = Find(p, idle, "touch", "drag:9.9");
   ASSERT_NE(drag, std::string::npos);
   std::size_t play = Find(p, drag, "phase", "PLAY");
   ASSERT_NE(play, std::string::npos);
@@ -134,9 +134,9 @@ TEST(PlayLevel1, AHeldStillFingerStopsAfterTheFirstLanding) {
 
 // The kept plan: the main runner runs to the hide spot behind the cover, waits there while
 // guard 0 sweeps the route and rivals pass it, then runs to the finish. It must keep winning
-// Level1 with rivals finishing ahead of it; under seed 24 one rival slips past the guards.
+// Level1 with rivals finishing ahead of it; under seed 5 rivals slip past the guards.
 TEST(PlayLevel1, AKeptPlanWinsWithRivalsBoardingFirst) {
-  Play p = RunPlay("start,wait:4,drag:10.95,wait:20,drag:30", "--seed 24 --seconds 150 --until win");
+  Play p = RunPlay("start,wait:4,drag:11.3,wait:20,drag:30", "--seed 5 --seconds 150 --until win");
   ASSERT_EQ(p.exitCode, 0);
   ASSERT_FALSE(p.lines.empty());
   const json& summary = p.lines.back();
@@ -267,7 +267,7 @@ TEST(PlayLevel1, HoldingOnIsCaughtArrestedAndLost) {
 
 TEST(PlayLevel1, StoppingInTheHideSpotWhileTheGuardLooksIsNotCaught) {
   // Lifted inside the spot behind the cover, just as guard 0 comes to sweep the route.
-  Play hidden = RunPlay("start,wait:4,drag:10.95,wait:6");
+  Play hidden = RunPlay("start,wait:4,drag:11.3,wait:6");
   ASSERT_EQ(hidden.exitCode, 0);
   std::size_t in = Find(hidden, 0, "runner.main.hidden", true);
   ASSERT_NE(in, std::string::npos);
@@ -278,7 +278,7 @@ TEST(PlayLevel1, StoppingInTheHideSpotWhileTheGuardLooksIsNotCaught) {
   EXPECT_FALSE(Ever(hidden, "screen.lost", true));
 
   // Lifted a little earlier, short of the spot: the same sweep catches it.
-  Play open = RunPlay("start,wait:4,drag:10.55,wait:6");
+  Play open = RunPlay("start,wait:4,drag:10.87,wait:6");
   EXPECT_FALSE(Ever(open, "runner.main.hidden", true));
   EXPECT_TRUE(Ever(open, "runner.main.caught", true));
 }
