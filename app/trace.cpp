@@ -15,6 +15,9 @@
 #include "engine/ui/text.h"
 #include "game/props/CameraFollow.h"
 #include "game/props/CarAnimation.h"
+#include "game/guards/PoliceAI.h"
+#include "game/props/CameraFollow.h"
+#include "game/runners/ArrestPolice.h"
 #include "game/runners/Player.h"
 #include "game/ui/UIbase.h"
 #include "game/ui/UIcontrol.h"
@@ -36,6 +39,20 @@ void Try(F&& f) {
     f();
   } catch (const engine::MissingReference&) {
   }
+}
+
+// A guard: state, check type, where it stands (0.1 units), its heading (whole degrees), whether
+// it is active, and the runner it has seen (empty when none).
+void GuardLines(std::map<std::string, nlohmann::json>& s, const std::string& key, PoliceAI& g) {
+  const std::string k = "guard." + key + ".";
+  s[k + "state"] = ToString(g.KOutpostAIState());
+  s[k + "check"] = ToString(g.KPoliceCheckType());
+  s[k + "active"] = g.gameObject().activeInHierarchy();
+  const engine::Vector3 pos = g.transform().position();
+  s[k + "position"] = {Round(pos.x, 10), Round(pos.y, 10), Round(pos.z, 10)};
+  s[k + "facing"] = std::lround(g.transform().eulerAngles().y) % 360;
+  const Player* seen = g.KCatchPlayer().Get();
+  s[k + "catch"] = seen ? RunnerKey(*seen) : std::string();
 }
 
 int ActiveSmoke(const engine::Ref<engine::Transform>& wall) {
@@ -103,6 +120,7 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
       s[k + "leg"] = ToString(p->m_kWalkForwardType);
       s[k + "index"] = p->m_iForwardIndex;
       s[k + "hidden"] = p->m_bIsEnterWall;
+      s[k + "hideIndex"] = p->m_iHideBoxCount;
       s[k + "caught"] = p->IsCatchStatue;
       s[k + "active"] = p->gameObject().activeInHierarchy();
       s[k + "finished"] = p->m_bPrisonEnd;
@@ -117,6 +135,19 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
       s["car.state"] = CarStateName(car->m_kCarSTatueType);
       s["car.position"] = Position(car->transform().position(), 1);  // whole units: a line per unit driven
     }
+    // Patrol guards by their scene names (their post index), job guards as job0, job1, ...
+    for (const auto& ref : game->m_kPolices)
+      if (PoliceAI* g = ref.Get()) GuardLines(s, g->gameObject().name(), *g);
+    for (std::size_t i = 0; i < game->m_kJobPoliceList.size(); ++i)
+      if (PoliceAI* g = game->m_kJobPoliceList[i].Get()) GuardLines(s, "job" + std::to_string(i), *g);
+    for (std::size_t i = 0; i < game->m_kArrestPoliceList.size(); ++i) {
+      ArrestPolice* a = game->m_kArrestPoliceList[i].Get();
+      if (!a) continue;
+      const std::string k = "arrest." + std::to_string(i) + ".";
+      s[k + "step"] = ToString(a->m_kType);
+      if (const Player* p = a->m_kPlayer.Get()) s[k + "runner"] = RunnerKey(*p);
+      if (const PoliceAI* g = a->PoliceOf().Get()) s[k + "guard"] = g->gameObject().name();
+    }
   }
   if (ui) {
     auto screen = [&](const char* name, const engine::Ref<engine::GameObject>& go) {
@@ -128,6 +159,7 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
     screen("win", ui->winback);
     screen("lost", ui->lostback);
     screen("debug", ui->DEBUGUI);
+    s["screen.danger"] = ui->m_RoteTween.IsActive();
     Try([&] { s["screen.touchHint"] = ui->GameUI->transform().GetChild(0)->gameObject().activeInHierarchy(); });
     Try([&] { s["progress.main"] = Round(ui->ThisSlider->value(), 100); });
     Try([&] {

@@ -1,7 +1,8 @@
 #pragma once
 // Watches the game scene from outside the game code and prints one JSON line per observable
 // change: phase, camera mode, screens, wall smoke, each runner's state/leg/route index/flags/
-// think type/progress, and the stored prefs.
+// think type/progress, each guard's state/check type/position/facing/catch, each arrest
+// guard's step, and the stored prefs.
 #include <map>
 #include <ostream>
 #include <string>

@@ -26,6 +26,7 @@ void RegisterAllTypes() {
   engine::RegisterRenderTypes(r);
   engine::RegisterUiTypes(r);
   RegisterGameEnums(r);
+  RegisterGuardTypes(r);
   RegisterRunnerTypes(r);
   RegisterFlowTypes(r);
   RegisterGameUiTypes(r);

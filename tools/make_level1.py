@@ -5,6 +5,10 @@ Runners face -x and advance toward decreasing x; feet at the transform, a 1.8 ta
 radius 0.3. Corner volumes sit where the capsule meets them at the intended spot:
   flat to x=-10, climb a 4 m wall, along its top, climb down, flat, jump up onto a 2.25 m
   platform, along it, jump down, flat past a cover and a rubbish cart to the finish and the car.
+Two police guards watch the last stretch from the side walls, their cones along the walls and
+off the route until a tripwire on the route alerts them: then each walks to its alert point,
+faces the route and sweeps it. A runner that stops in a hide spot there (behind the cover, a
+USE spot; in the rubbish cart, a NOUSE spot) is not seen; one that runs on is caught.
 Run from the repository root: python3 tools/make_level1.py
 """
 import json
@@ -72,6 +76,14 @@ triggers = obj("Triggers", children=[
         comps=[{"type": "JumpDownToPointTriggle"}, box_trigger((0.5, 2, 2))]),
     obj("CoverOpener", (-44, 1, 0), layer="Trigger",
         comps=[{"type": "CorverOpenTriggle"}, {"type": "IDdata", "ID": 1}, box_trigger((0.5, 2, 2))]),
+    # Tripwires, tied by id to the guard whose post carries the same id.
+    obj("PoliceTriggle0", (-43, 1, 0), layer="Trigger",
+        comps=[{"type": "PoliceTriggle", "ID": 10}, box_trigger((0.5, 2, 6))]),
+    obj("PoliceTriggle1", (-53.5, 1, 0), layer="Trigger",
+        comps=[{"type": "PoliceTriggle", "ID": 11}, box_trigger((0.5, 2, 6))]),
+    # Behind the cover: a runner standing here is hidden while guard 0 sweeps the route.
+    obj("HideSpot0", (-46, 1, 0), layer="Trigger",
+        comps=[{"type": "HideCatchTriigle", "HideIndex": 1, "hidetype": "USE"}, box_trigger((1.6, 2, 2))]),
     obj("EndTriggle", (-60, 1, 0), layer="Trigger", comps=[{"type": "EndStriggle"}, box_trigger((0.5, 2, 6))]),
     # In front of the car: finishers walk along -x from the finish line into it, one at a time.
     obj("JumpPoint", (-65, 1, 0), layer="Trigger", comps=[{"type": "EndGameJumpTriggle"}, box_trigger((0.5, 2, 6))]),
@@ -92,10 +104,14 @@ def wall(name, x, pieces):
 
 
 art = obj("Art", comps=[{"type": "ArtLevelClone", "m_kEscapeCar": "CarPlaceholder", "m_kCovers": ["CoverPlaceholder"],
+                         "m_kPoliceTrans": ["PolicePost0", "PolicePost1"],
                          "m_startboobWall": "StartWall", "m_endBoobWall": "EndWall"}],
           children=[
               obj("CarPlaceholder", (-70, 0, 1.5), (0, -90, 0)),
               obj("CoverPlaceholder", (-46, 0, 2), comps=[{"type": "IDdata", "ID": 1}]),
+              # Guard posts: facing along the side walls, away from the route.
+              obj("PolicePost0", (-50, 0, 5.2), (0, 90, 0), comps=[{"type": "IDdata", "ID": 10}]),
+              obj("PolicePost1", (-57, 0, -5.2), (0, -90, 0), comps=[{"type": "IDdata", "ID": 11}]),
               wall("StartWall", -1.5, 4),
               wall("EndWall", -62, 4),
           ])
@@ -109,6 +125,22 @@ geometry = obj("Geometry", children=[
     solid("Crate0", (-19, 0.5, 3), (1, 1, 1), "Crate"),
     solid("Crate1", (-37, 0.5, -3), (1, 1, 1), "Crate"),
     solid("Crate2", (-52, 0.6, -3.5), (1.2, 1.2, 1.2), "Crate"),
+    # Blocks part of guard 1's view of the route while it sweeps from its alert point.
+    solid("GuardScreen", (-54.5, 2, -2.6), (2, 4, 0.4), "Wall"),
+])
+
+
+def route_holder(name, gid, check, normal, special):
+    group = lambda n, pts: obj(n, children=[obj(f"P{i}", p) for i, p in enumerate(pts)])
+    return obj(name, comps=[{"type": "IDdata", "ID": gid}], children=[
+        group("CheckPoint", check), group("RandomPoint", normal), group("SpecialPoint", special)])
+
+
+# Patrol points stay by the guard's wall; each alert point looks onto the route.
+police_routes = obj("PoliceRoutes", children=[
+    route_holder("Route0", 10, [(-46, 0, 4.5), (-54, 0, 4.5)], [(-54, 0, 5.2), (-45, 0, 5.0)], [(-50, 0, 3.5)]),
+    route_holder("Route1", 11, [(-58, 0, -4.5), (-55, 0, -4.5)], [(-59, 0, -5.2), (-55.5, 0, -5.0)],
+                 [(-57.5, 0, -3.5)]),
 ])
 
 props = obj("Props", children=[
@@ -119,7 +151,9 @@ props = obj("Props", children=[
         children=[
             obj("CartTrigger", (0, 1, -2.5), layer="Trigger",
                 comps=[{"type": "RubishCarMoveTriggle", "m_car": ".."}, box_trigger((0.5, 2, 2))]),
-            obj("HideCollider", (0, 1, -1.5), layer="Trigger", comps=[box_trigger((1.6, 2, 1.2))]),
+            # The cart's hide spot covers the route where the cart stands and rolls with it.
+            obj("HideCollider", (0, 1, -2.5), layer="Trigger",
+                comps=[{"type": "HideCatchTriigle", "HideIndex": 2, "hidetype": "NOUSE"}, box_trigger((1.6, 2, 1.6))]),
         ]),
 ])
 
@@ -128,9 +162,9 @@ level = {
     "components": [{
         "type": "GameSceneLevel",
         "m_kTriggleObj": "Triggers",
-        "m_kPoliceAiMoveForwardObjList": [],
+        "m_kPoliceAiMoveForwardObjList": ["PoliceRoutes/Route0", "PoliceRoutes/Route1"],
         "m_kRoleFowardPostionList": [f"Route/P{i}" for i in range(len(route))],
-        "m_kHiddenWallTriggle": [],
+        "m_kHiddenWallTriggle": ["Triggers/HideSpot0", "Props/RubbishCart/HideCollider"],
         "m_RoleBornPositionObj": "Spawn",
         "m_RoleBornAngle": [0, -90, 0],
         "m_kArtLevelClone": "Art",
@@ -159,6 +193,7 @@ level = {
         art,
         geometry,
         props,
+        police_routes,
     ],
 }
 

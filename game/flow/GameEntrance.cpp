@@ -16,6 +16,7 @@
 #include "game/flow/GameSceneLevel.h"
 #include "game/flow/IDdata.h"
 #include "game/props/CameraFollow.h"
+#include "game/guards/PoliceAI.h"
 #include "game/props/CoverAi.h"
 #include "game/runners/Player.h"
 #include "game/services/SDKManager.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int kLevelTemplateCount = 4;  // "Level/Level0" .. "Level/Level3"
 constexpr float kAiRowSpacing = 1.5f;   // world x units between runners of the spawn row
 constexpr float kWallBlowDelay = 0.2f;  // s from the wall's activation to its smoke and the walk-in
+constexpr float kNearPoliceDistance = 15.0f;  // a guard closer than this makes a hiding runner nervous
 
 void TemplateFault(const std::string& what) { engine::Debug::LogWarning("template fault: " + what); }
 
@@ -113,8 +115,7 @@ void GameEntrance::InitLevel() {
   });
 
   BuildStep("LoadArtSceneData", [this] { LoadArtSceneData(); });
-  // The guards (LoadPolice: patrol guards on their posts, linked to their zones and given their
-  // patrol points) take this slot with the guard set-up.
+  BuildStep("LoadPolice", [this] { LoadPolice(); });
   BuildStep("LoadAiRole", [this] { LoadAiRole(m_iGameLevel); });
   BuildStep("LoadCar", [this] { LoadCar(); });
   BuildStep("LoadCover", [this] { LoadCover(); });
@@ -221,6 +222,60 @@ void GameEntrance::LoadArtSceneData() {
 
   m_kPoliceTriggleList = triggers.GetComponentsInChildren<PoliceTriggle>(true);
 }
+
+void GameEntrance::LoadPolice() {
+  ArtLevelClone& art = *m_kGameSceneLv->m_kArtLevelClone;
+  if (art.m_kPoliceTrans.empty()) return;
+  auto prefab = engine::Resources::Load("Role/Police");
+  if (!prefab) throw engine::MissingReference("guard template 'Role/Police' is missing or broken");
+  for (std::size_t i = 0; i < art.m_kPoliceTrans.size(); ++i) {
+    engine::Transform& post = *art.m_kPoliceTrans[i];
+    engine::Ref<IDdata> tag = post.gameObject().GetComponent<IDdata>();
+    if (!tag) throw engine::MissingReference("guard post '" + post.gameObject().name() + "' has no IDdata");
+    const int id = tag->ID;
+    engine::Ref<engine::GameObject> guard =
+        engine::Instantiate(prefab, post.position(), post.rotation(), m_kPoliceParent.Get());
+    if (!guard) return;  // the loader logged why
+    guard->SetName(std::to_string(i));
+    engine::Ref<PoliceAI> ai = guard->GetComponent<PoliceAI>();
+    if (!ai) {
+      guard->SetActive(false);
+      throw engine::MissingReference("guard template 'Role/Police' has no PoliceAI");
+    }
+    ai->Init();
+    SetPolicAiTriggle(ai, id);
+    ai->m_iSoucreId = id;
+    ai->m_kCheckPosList = GetPoliceDataCheckPos(id);
+    ai->m_kNormalPoslist = GetPoliceDataNormalPos(id);
+    ai->m_kSpecialPosList = GetSpecialDataCheckPos(id);
+    m_kPolices.push_back(ai);
+  }
+}
+
+void GameEntrance::SetPolicAiTriggle(engine::Ref<PoliceAI> ai, int id) {
+  for (const auto& wire : m_kPoliceTriggleList)
+    if (wire && wire->ID == id) wire->m_kAiBase = ai;
+}
+
+std::vector<engine::Vector3> GameEntrance::GetRoutePoints(int id, const char* childName) {
+  std::vector<engine::Vector3> points;
+  if (!m_kGameSceneLv) return points;
+  for (const auto& holder : m_kGameSceneLv->m_kPoliceAiMoveForwardObjList) {
+    if (!holder) continue;
+    engine::Ref<IDdata> tag = holder->gameObject().GetComponent<IDdata>();
+    if (!tag || tag->ID != id) continue;
+    engine::Ref<engine::Transform> group = holder->Find(childName);
+    if (!group) continue;
+    for (const engine::Transform* marker : group->children()) points.push_back(marker->position());
+  }
+  return points;
+}
+
+std::vector<engine::Vector3> GameEntrance::GetPoliceDataCheckPos(int id) { return GetRoutePoints(id, "CheckPoint"); }
+
+std::vector<engine::Vector3> GameEntrance::GetPoliceDataNormalPos(int id) { return GetRoutePoints(id, "RandomPoint"); }
+
+std::vector<engine::Vector3> GameEntrance::GetSpecialDataCheckPos(int id) { return GetRoutePoints(id, "SpecialPoint"); }
 
 void GameEntrance::LoadAiRole(int /*Level*/) {
   // Whatever stops the spawning, the main runner is listed last, so the level's transitions
@@ -432,8 +487,7 @@ void GameEntrance::ViectoryGame() {
 
 void GameEntrance::ResetBeginGame() {
   m_kEndPlayers.clear();
-  // Re-initialising the patrol guards (PoliceAI::Init) joins here with the guard set-up; until
-  // then a level has no patrol guards (m_kPolices stays empty).
+  for (const auto& police : m_kPolices) police->Init();
   for (const auto& spot : m_kHideCatchTriigle) spot->ClearData();
   for (const auto& cover : m_kCoverAis) {
     cover->m_CoverStatue = CoverStatue::CLOSE;
@@ -521,6 +575,15 @@ void GameEntrance::UpdateSlider(engine::Ref<Player> player) {
     UIcontrol::Instance->UpdateAISlider(fraction, id - 1);
   else
     UIcontrol::Instance->UpdatePlayerSlider(fraction);
+}
+
+bool GameEntrance::IsHaveNearPolice(engine::Ref<Player> player) {
+  const engine::Vector3 at = player->transform().position();
+  for (const auto& police : m_kPolices) {
+    const PoliceAI* p = police.Get();
+    if (p && engine::Vector3::Distance(p->transform().position(), at) < kNearPoliceDistance) return true;
+  }
+  return false;
 }
 
 engine::Ref<engine::GameObject> GameEntrance::FindPlayerDisapperEffect() {

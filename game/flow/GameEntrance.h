@@ -57,7 +57,8 @@ class GameEntrance : public engine::Behaviour {
   // SDK start-up (consent and ad SDK, then analytics; no answer is awaited), then InitLevel.
   void Awake() override;
   // Tears down the previous level and builds the one named by the stored "NowLevel". A missing
-  // level or runner template is logged and leaves no level (m_kGameSceneLv null).
+  // level template is logged and leaves no level (m_kGameSceneLv null); a missing runner
+  // template is logged and leaves the level without runners (m_kMainPlayer null).
   void InitLevel();
   void LoadCover();
 
@@ -90,11 +91,20 @@ class GameEntrance : public engine::Behaviour {
   float GetPlayerHaveRunDistance(int playerId);
   // Moves the runner's mark on the progress bar, only in PLAY; the fraction is at most 1.
   void UpdateSlider(engine::Ref<Player> player);
+  // True when some guard of m_kPolices (active or not) stands less than 15 units from the runner.
+  bool IsHaveNearPolice(engine::Ref<Player> player);
   // A free (inactive) effect of the pool, else a new one from kDisappearEffectPath; null when
   // that template is missing.
   engine::Ref<engine::GameObject> GetPlayerDisapperEffecy();
 
   void SetCoverStriggleData(engine::Ref<CoverAi> ai, int id);
+  // Every tripwire of m_kPoliceTriggleList whose ID is `id` gets the guard.
+  void SetPolicAiTriggle(engine::Ref<PoliceAI> ai, int id);
+  // World positions of the markers under the child "CheckPoint" / "RandomPoint" /
+  // "SpecialPoint" of every guard route holder with that id, holders in list order.
+  std::vector<engine::Vector3> GetPoliceDataCheckPos(int id);
+  std::vector<engine::Vector3> GetPoliceDataNormalPos(int id);
+  std::vector<engine::Vector3> GetSpecialDataCheckPos(int id);
 
   static void Register(engine::TypeRegistry& r);
 
@@ -103,6 +113,8 @@ class GameEntrance : public engine::Behaviour {
 
  private:
   void LoadArtSceneData();
+  void LoadPolice();
+  std::vector<engine::Vector3> GetRoutePoints(int id, const char* childName);
   void LoadAiRole(int Level);
   void LoadCar();
   void LoadWallBoobEffect();

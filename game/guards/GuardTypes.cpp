@@ -1,5 +1,13 @@
 #include "game/guards/GuardTypes.h"
 
+#include "game/guards/AIBase.h"
 #include "game/guards/PathFollower.h"
+#include "game/guards/PoliceAI.h"
+#include "game/guards/SectorView.h"
 
-void RegisterGuardTypes(engine::TypeRegistry& r) { PathFollower::Register(r); }
+void RegisterGuardTypes(engine::TypeRegistry& r) {
+  PathFollower::Register(r);
+  AIBase::Register(r);
+  SectorView::Register(r);
+  PoliceAI::Register(r);
+}

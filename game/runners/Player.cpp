@@ -4,11 +4,15 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/core.h"
+#include "engine/assets/resources.h"
+#include "engine/core/fault.h"
 #include "engine/physics/character_controller.h"
+#include "engine/tween/tweens.h"
 
 #include "game/runners/Player.h"
 #include "game/flow/GameEntrance.h"
 #include "game/flow/GameSceneLevel.h"
+#include "game/guards/PoliceAI.h"
 #include "game/runners/Emoticon.h"
 #include "game/runners/TouchControl.h"
 #include "game/triggers/EndStriggle.h"
@@ -25,6 +29,9 @@ constexpr float kMatchDistance = 1.5f;
 constexpr float kTurnRate = 0.3f;      // fraction of the fixed step used by a turning flat step
 constexpr float kLineUpSpacing = 1.9f;  // world units between AI runners in the start line-up
 constexpr float kLineUpPace = 0.21f;    // share of m_speed x step closed of the x gap to the line-up
+constexpr int kMaxSeedCount = 10000;   // above: a draw-list count is a template fault
+constexpr float kCatchLossDelay = 1.0f;  // s from the knock-out to the loss
+constexpr const char* kRunToStopState = "Run To Stop";
 
 void TemplateFault(const engine::GameObject& runner, const std::string& what) {
   engine::Debug::LogWarning("template fault: runner '" + runner.name() + "' " + what);
@@ -170,7 +177,14 @@ void Player::MoveToPos(Vector3 target, bool forward, WalkForwardType kind) {
 }
 
 void Player::Move() {
+  SyncMoveToStopState();
   if (!m_bMoveToStopState) MoveToPos(Vector3::zero(), true, m_kWalkForwardType);
+}
+
+void Player::SyncMoveToStopState() {
+  if (!m_bMoveToStopState) return;
+  const engine::Animator* a = m_kPlayerAnmator.Get();
+  if (!a || !a->GetCurrentAnimatorStateInfo(0).IsName(kRunToStopState)) m_bMoveToStopState = false;
 }
 
 bool Player::ChangeForward() {
@@ -237,8 +251,57 @@ void Player::UpdateForwardPos() {
 // Frame and physics step, control
 
 void Player::Update() {
+  SyncMoveToStopState();
   PlayAnimtion();
-  // The hidden-too-long check of the capture sequence follows here.
+  HiddenTooLongCheck();
+}
+
+void Player::HiddenTooLongCheck() {
+  if (!m_JobPoliceCreate || m_kPlayerType != PlayerType::ROLE || !m_bIsEnterWall || isCreateJobPolice) return;
+  m_fHideCatchBoxDetailTime += engine::Time::deltaTime();
+  if (m_fHideCatchBoxDetailTime < m_fHideCatchTime) return;
+  m_fHideCatchBoxDetailTime = 0;
+  isCreateJobPolice = true;
+  CreateJobPoliceCatch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Capture
+
+void Player::CatchEcute() {
+  m_kMainPlayerEmotion->ShowEmoji(Emoticon::EmoticonType::Fail);
+  PlayCatchEffect();
+  engine::Ref<Player> me(this);
+  ThisTween = engine::tween::Scale(transform(), Vector3::one(), 0.0f)
+                  .SetEase(engine::Ease::Linear)
+                  .SetDelay(kCatchLossDelay)
+                  .SetLink(*this)
+                  .OnComplete([me] {
+                    Player& p = *me;
+                    if (p.m_kPlayerType == PlayerType::ROLE) p.m_kGameEntrance->FailGame();
+                  });
+}
+
+void Player::PlayCatchEffect() {
+  engine::GameObject& cage = m_kCatchEffect->gameObject();
+  if (!cage.activeSelf()) cage.SetActive(true);
+}
+
+void Player::CreateJobPoliceCatch() {
+  auto prefab = engine::Resources::Load("Role/Police");
+  engine::Ref<engine::GameObject> go = prefab ? engine::Instantiate(prefab, nullptr) : nullptr;
+  if (!go) throw engine::MissingReference("guard template 'Role/Police' is missing or broken");
+  go->transform().SetPosition(m_kJobPoliceCreatePoint->position());
+  engine::Ref<PoliceAI> police = go->GetComponent<PoliceAI>();
+  if (!police) throw engine::MissingReference("guard template 'Role/Police' has no PoliceAI");
+  go->SetActive(true);
+  police->SetKPoliceCheckType(PoliceCheckType::JOBCHECK);
+  police->SetKOutpostAIState(AIBase::OutpostAIState::STAND);
+  police->m_kOutpostType = AIBase::OutpostType::JOBPOLICE;
+  const Vector3 target = m_kJobPoliceTargetPoint->position();
+  go->transform().LookAt(target);
+  police->m_kSpecialCheckPoint = target;
+  m_kGameEntrance->m_kJobPoliceList.push_back(police);
 }
 
 void Player::FixedUpdate() {
@@ -608,6 +671,14 @@ engine::Ref<HideCatchTriigle> Player::CanEnterNextHideWall() {
 // AI draw list
 
 void Player::InitSeed() {
+  // The counts come from the template and size the list: an absurd one is a template fault,
+  // not gigabytes of draws.
+  for (const int count : {m_iSeedMaxRangeCount, m_iSeedMinRangeCount}) {
+    LD_FAIL_IF(count > kMaxSeedCount, gameObject().name(),
+               "template fault: runner '" + gameObject().name() + "' asks for " + std::to_string(count) +
+                   " draw-list entries (at most " + std::to_string(kMaxSeedCount) +
+                   "); its draw list stays empty: lower m_iSeedMaxRangeCount / m_iSeedMinRangeCount");
+  }
   // A range without integers adds nothing: the range draw would answer its lower bound, so a
   // threshold of 100 would list 100s and walk, where it is meant always to run.
   if (m_iThingkSeed < 100)
@@ -671,5 +742,6 @@ void Player::Register(engine::TypeRegistry& r) {
       .Field("m_iSeedMinRangeCount", &Player::m_iSeedMinRangeCount)
       .Field("m_kPreRoleExcuteState", &Player::m_kPreRoleExcuteState)
       .Field("m_kNewPlayerAnimator", &Player::m_kNewPlayerAnimator)
-      .Field("m_kNewAnimationClipType", &Player::m_kNewAnimationClipType);
+      .Field("m_kNewAnimationClipType", &Player::m_kNewAnimationClipType)
+      .Field("m_JobPoliceCreate", &Player::m_JobPoliceCreate);
 }

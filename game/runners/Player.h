@@ -117,6 +117,19 @@ class Player : public engine::Behaviour {
   void AddHideBoxCount(int index) { m_iHideBoxCount = index; }
   void CloseAiThink() { kAiPlayerStopThinkStatue = true; }
 
+  // --- capture ---
+  // The fail emoticon and the capture effect; one second later a main runner loses the level.
+  void CatchEcute();
+  // Activates the capture effect if it is not active.
+  void PlayCatchEffect();
+  void SetCatchData(engine::Ref<PoliceAI> police) { m_kCatchedPolice = police; }
+  // Sends a job guard from m_kJobPoliceCreatePoint to look around at m_kJobPoliceTargetPoint.
+  void CreateJobPoliceCatch();
+  // The switch of the hidden-too-long check (template "m_JobPoliceCreate"; off by default).
+  bool JobPoliceCreate() const { return m_JobPoliceCreate; }
+  void SetJobPoliceCreate(bool on) { m_JobPoliceCreate = on; }
+  bool IsCatchTweenActive() const { return ThisTween.IsActive(); }
+
   // --- properties ---
   bool EnterWall() const { return m_bIsEnterWall; }
   void SetEnterWall(bool v) { m_bIsEnterWall = v; }
@@ -177,6 +190,11 @@ class Player : public engine::Behaviour {
   // More than m_MaxHideBoxCount hide spots ahead of the main runner.
   bool IsTooFarAhead();
   void SetBoolIfNotPlaying(const char* state, const char* boolName);
+  // The animator drops the end event of a run-to-stop it leaves early (re-touch, body switch,
+  // halt, capture), so the flag is re-read from the animator: it holds only while that state
+  // plays.
+  void SyncMoveToStopState();
+  void HiddenTooLongCheck();
 
   engine::Ref<engine::Animator> m_kScalePlayerAnimation;  // not used
   RoleExcuteState kNowRoleExcuteState = RoleExcuteState::NULL;

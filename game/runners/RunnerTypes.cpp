@@ -2,6 +2,7 @@
 
 #include "game/runners/RunnerTypes.h"
 #include "game/runners/AnimationEventData.h"
+#include "game/runners/ArrestPolice.h"
 #include "game/runners/Emoticon.h"
 #include "game/runners/Player.h"
 #include "game/runners/PlayerAnimationEvent.h"
@@ -9,6 +10,7 @@
 
 void RegisterRunnerTypes(engine::TypeRegistry& r) {
   Player::Register(r);
+  ArrestPolice::Register(r);
   TouchControl::Register(r);
   PlayerAnimationEvent::Register(r);
   AnimationEventData::Register(r);

@@ -21,19 +21,26 @@ void TouchControl::UpdateTouchState() {
     return;
   }
   const engine::Touch touch = engine::Input::GetTouch(0);
-  if (touch.phase == engine::TouchPhase::Began) {
+  const bool began = touch.phase == engine::TouchPhase::Began;
+  const bool held = touch.phase == engine::TouchPhase::Moved || touch.phase == engine::TouchPhase::Stationary;
+  engine::Ref<engine::Transform> hint = ui.GameUI->transform().GetChild(0);
+  // A finger that went down while touch was halted (the walk-in through the start wall) is
+  // already past its Began when the hint comes up: held on the play field, it is the first
+  // touch of the race all the same.
+  const bool hintUp = hint && hint->gameObject().activeSelf();
+  if (began || (held && hintUp)) {
     // A scene without an event system has no widget a finger could be over.
     engine::Ref<engine::EventSystem> events = engine::EventSystem::current();
-    if (events && events->IsPointerOverGameObject(touch.fingerId)) return;
-    engine::Ref<engine::Transform> hint = ui.GameUI->transform().GetChild(0);
-    if (hint->gameObject().activeSelf()) {
+    const bool overWidget = events && events->IsPointerOverGameObject(touch.fingerId);
+    if (began && overWidget) return;
+    if (hintUp && !overWidget) {
       GameEntrance& game = *m_kPlayer->m_kGameEntrance;
       game.m_kGameStatue = GameStatueType::PLAY;
       game.SetSpecialRunStatue(false);
       hint->gameObject().SetActive(false);
       game.FirstOpenAiThink();
     }
-    m_kTouchState = TouchState::DOWN;
+    if (began) m_kTouchState = TouchState::DOWN;
   }
   switch (touch.phase) {
     case engine::TouchPhase::Moved: m_kTouchState = TouchState::REAPTING; break;

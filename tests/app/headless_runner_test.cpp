@@ -80,8 +80,12 @@ TEST(HeadlessRunner, UntilEndsTheRunAtItsEventOrAtItsLength) {
     long minFrames, maxFrames;
   };
   const Case cases[] = {
-      // The main runner crosses the finish line during the drag, long before the plan ends.
-      {"--level 1 --touch start,wait:4,drag:40 --until end", "end", 600, 1800},
+      // Holding on, the main runner is caught by a guard and the level is lost long before the
+      // plan ends.
+      {"--level 1 --touch start,wait:4,drag:40 --until lost", "lost", 600, 1800},
+      // Hiding behind the cover while the guard sweeps, it crosses the finish line during the
+      // last drag, before the plan ends.
+      {"--level 1 --seed 5 --touch start,wait:4,drag:11.3,wait:20,drag:30 --until end", "end", 2000, 3000},
       // No loss in a plain run: it lasts its full length.
       {"--level 1 --seconds 3 --until lost", "seconds", 180, 180},
   };

@@ -51,8 +51,8 @@ long Frame(const Play& p, std::size_t i) { return p.lines[i]["frame"].get<long>(
 }  // namespace
 
 TEST(PlayLevel1, DragRunsEveryLegKindAndReleaseStopsAtOnce) {
-  // Long enough to pass every leg kind, short of the finish line.
-  Play p = RunPlay("start,wait:4,drag:12");
+  // Lifted just after the jump down, before the guards' tripwires.
+  Play p = RunPlay("start,wait:4,drag:9.9");
   ASSERT_EQ(p.exitCode, 0);
   ASSERT_FALSE(p.lines.empty());
 
@@ -78,7 +78,7 @@ TEST(PlayLevel1, DragRunsEveryLegKindAndReleaseStopsAtOnce) {
   EXPECT_EQ(Frame(p, hint), Frame(p, idle));
 
   // The first touch starts the race.
-  std::size_t drag = Find(p, idle, "touch", "drag:12");
+  std::size_t drag = Find(p, idle, "touch", "drag:9.9");
   ASSERT_NE(drag, std::string::npos);
   std::size_t play = Find(p, drag, "phase", "PLAY");
   ASSERT_NE(play, std::string::npos);
@@ -132,10 +132,11 @@ TEST(PlayLevel1, AHeldStillFingerStopsAfterTheFirstLanding) {
   EXPECT_EQ(Find(p, landed, "runner.main.leg", "JUMPDOWN"), std::string::npos);
 }
 
-// The kept plan: the main runner runs the first stretch, waits while rivals pass it, then runs
-// to the finish. It must keep winning Level1 with rivals finishing ahead of it.
+// The kept plan: the main runner runs to the hide spot behind the cover, waits there while
+// guard 0 sweeps the route and rivals pass it, then runs to the finish. It must keep winning
+// Level1 with rivals finishing ahead of it; under seed 5 rivals slip past the guards.
 TEST(PlayLevel1, AKeptPlanWinsWithRivalsBoardingFirst) {
-  Play p = RunPlay("start,wait:4,drag:12,wait:25,drag:30", "--seconds 120 --until win");
+  Play p = RunPlay("start,wait:4,drag:11.3,wait:20,drag:30", "--seed 5 --seconds 150 --until win");
   ASSERT_EQ(p.exitCode, 0);
   ASSERT_FALSE(p.lines.empty());
   const json& summary = p.lines.back();
@@ -217,4 +218,89 @@ TEST(PlayLevel1, AKeptPlanWinsWithRivalsBoardingFirst) {
   }
   EXPECT_EQ(p.lines[Find(p, win, "win.reward")]["value"], "200");
   EXPECT_EQ(p.lines[Find(p, win, "win.double")]["value"], "400");
+}
+
+namespace {
+
+// The frame of each trace line with this key, in order, with its value.
+std::vector<std::pair<double, json>> Series(const Play& p, const std::string& key) {
+  std::vector<std::pair<double, json>> out;
+  for (const json& l : p.lines)
+    if (l.value("key", "") == key) out.emplace_back(l["t"].get<double>(), l["value"]);
+  return out;
+}
+
+bool Ever(const Play& p, const std::string& key, const json& value) { return Find(p, 0, key, value) != std::string::npos; }
+
+}  // namespace
+
+TEST(PlayLevel1, HoldingOnIsCaughtArrestedAndLost) {
+  Play p = RunPlay("start,wait:4,drag:60");
+  ASSERT_EQ(p.exitCode, 0);
+  std::size_t caught = Find(p, 0, "runner.main.caught", true);
+  ASSERT_NE(caught, std::string::npos);
+  // A police guard saw the main runner in that same frame.
+  std::size_t seen = Find(p, 0, "guard.0.catch", "main");
+  ASSERT_NE(seen, std::string::npos);
+  EXPECT_EQ(Frame(p, seen), Frame(p, caught));
+
+  // The arrest steps, in order, each once.
+  std::vector<std::pair<double, json>> steps = Series(p, "arrest.0.step");
+  std::vector<json> names;
+  for (const auto& s : steps) names.push_back(s.second);
+  EXPECT_EQ(names, (std::vector<json>{"Start", "Run", "Attack", "Disappear", "end", "NULL"}));
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_NEAR(steps[1].first - steps[0].first, 0.2, 1.5 / 60.0) << "the turn";
+  EXPECT_NEAR(steps[4].first - steps[3].first, 1.0, 1.5 / 60.0) << "the countdown after the blow";
+  EXPECT_EQ(p.lines[Find(p, 0, "arrest.0.runner")]["value"], "main");
+
+  // The loss comes one second after the knock-out (the step that leaves Disappear).
+  std::size_t lost = Find(p, caught, "screen.lost", true);
+  ASSERT_NE(lost, std::string::npos);
+  EXPECT_NEAR(T(p, lost) - steps[4].first, 1.0, 1.5 / 60.0);
+  // The guard of a caught main runner comes back and stays at rest.
+  std::size_t back = Find(p, caught, "guard.0.active", true);
+  ASSERT_NE(back, std::string::npos);
+  EXPECT_NEAR(T(p, back), steps[4].first, 1.5 / 60.0);
+  EXPECT_EQ(p.lines[Find(p, caught, "guard.0.state", "NULL")]["t"], p.lines[back]["t"]);
+}
+
+TEST(PlayLevel1, StoppingInTheHideSpotWhileTheGuardLooksIsNotCaught) {
+  // Lifted inside the spot behind the cover, just as guard 0 comes to sweep the route.
+  Play hidden = RunPlay("start,wait:4,drag:11.3,wait:6");
+  ASSERT_EQ(hidden.exitCode, 0);
+  std::size_t in = Find(hidden, 0, "runner.main.hidden", true);
+  ASSERT_NE(in, std::string::npos);
+  EXPECT_EQ(hidden.lines[Find(hidden, 0, "runner.main.hideIndex", 1)]["value"], 1);
+  EXPECT_NE(Find(hidden, in, "guard.0.state", "SPECIAL_CHECK"), std::string::npos) << "the guard looks around";
+  EXPECT_EQ(Find(hidden, in, "runner.main.hidden", false), std::string::npos) << "it stays in the spot";
+  EXPECT_FALSE(Ever(hidden, "runner.main.caught", true));
+  EXPECT_FALSE(Ever(hidden, "screen.lost", true));
+
+  // Lifted a little earlier, short of the spot: the same sweep catches it.
+  Play open = RunPlay("start,wait:4,drag:10.87,wait:6");
+  EXPECT_FALSE(Ever(open, "runner.main.hidden", true));
+  EXPECT_TRUE(Ever(open, "runner.main.caught", true));
+}
+
+TEST(PlayLevel1, ATouchDuringTheRunToStopMovesTheRunnerOn) {
+  // Lift and touch again within the run-to-stop clip: the second drag must move the runner.
+  Play p = RunPlay("start,wait:4,drag:1,wait:0.1,drag:5");
+  ASSERT_EQ(p.exitCode, 0);
+  std::size_t second = Find(p, 0, "touch", "drag:5");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_NE(Find(p, second, "runner.main.leg", "Up"), std::string::npos) << "it reaches the wall and climbs";
+  const json& main = p.lines.back()["runners"].back();
+  ASSERT_EQ(main["runner"], "main");
+  EXPECT_LT(main["position"][0].get<double>(), -15.0);
+}
+
+TEST(PlayLevel1, AFingerAlreadyDownAtTheStartLineStartsTheRace) {
+  Play p = RunPlay("start,drag:8");
+  ASSERT_EQ(p.exitCode, 0);
+  std::size_t play = Find(p, 0, "phase", "PLAY");
+  ASSERT_NE(play, std::string::npos);
+  // The hint goes in the frame the start line shows it, and the progress bar moves.
+  EXPECT_EQ(Series(p, "screen.touchHint").back().second, false);
+  EXPECT_NE(Find(p, play, "progress.main"), std::string::npos);
 }

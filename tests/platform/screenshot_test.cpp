@@ -144,8 +144,8 @@ TEST(Screenshot, StartScreenAndPlayDiffer) {
 }
 
 TEST(Screenshot, WinPanelWithItsLabels) {
-  // The kept winning plan of the Level1 play test.
-  const Shot win = Screenshot("win", "--touch start,wait:4,drag:12,wait:25,drag:30 --until win");
+  // The kept winning plan of the Level1 play test: it hides from guard 0's sweep behind the cover.
+  const Shot win = Screenshot("win", "--seed 5 --touch start,wait:4,drag:11.3,wait:20,drag:30 --until win");
   ExpectWritten(win);
   EXPECT_EQ(win.line.value("event_seen", false), true) << win.run.out;
   if (HasFailure()) return;

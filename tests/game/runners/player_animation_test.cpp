@@ -225,7 +225,7 @@ TEST_F(PlayerAnimationTest, RunToStopEventsPauseMovement) {
   engine::GameObject& body = *r.bodies[1];
   PlayerAnimationEvent& relay = body.AddComponent<PlayerAnimationEvent>();
   relay.m_kPlayer = p();
-  anim().Play("Running");
+  anim().Play("Run To Stop");
   s.engine.Tick(0.2f);  // past the start event at 0.1 s
   EXPECT_TRUE(p().BMoveToStopState());
   s.engine.Tick(0.2f);  // past the end event at 0.3 s

@@ -123,6 +123,7 @@ TEST_F(PlayerTest, OneMovementStepPerLegKind) {
   // While a run-to-stop animation plays the step is skipped.
   p.transform().SetPosition(start);
   p.m_kWalkForwardType = WalkForwardType::Ground;
+  p.m_kPlayerAnmator->Play("Run To Stop");
   p.SetBMoveToStopState(true);
   p.Move();
   EXPECT_EQ(p.transform().position(), start);
@@ -360,3 +361,21 @@ TEST_F(PlayerTest, HaltAndRelease) {
 }
 
 }  // namespace
+
+TEST_F(PlayerTest, AnAbsurdDrawListCountIsATemplateFaultNotAnAllocation) {
+  s.SetRoute({{0, 0, 0}, {-5, 0, 0}});
+  RunnerScene::Runner r = s.MakeRunner(PlayerType::AI);
+  Player& p = *r.player;
+  struct Case {
+    int high, low;
+    std::size_t seeds;
+  } cases[] = {{1000000000, 10, 0}, {10, 1000000000, 0}, {10000, 0, 10000}, {3, 4, 7}};
+  for (const Case& c : cases) {
+    PlayerTestPeer::Seeds(p).clear();
+    p.m_iSeedMaxRangeCount = c.high;
+    p.m_iSeedMinRangeCount = c.low;
+    p.Init();
+    EXPECT_EQ(p.Seeds().size(), c.seeds) << c.high << " + " << c.low;
+  }
+  EXPECT_GE(engine::Debug::Sink().Count("draw-list entries (at most 10000)"), 1u);
+}

@@ -52,12 +52,12 @@ std::vector<Scenario> Scenarios() {
   auto halt = [](Player& p) { p.SetTouchControlState(true); };
   auto release = [](Player& p) { p.SetTouchControlState(false); };
   return {
-      {"a finger landing on a button neither moves nor starts; its later movement moves",
+      {"a finger landing on a button neither moves nor starts; moved onto the field it moves and starts",
        nullptr,
        {{{{Ev::Down, 0, kButton}}, nullptr, TS::NULL, IDLE, 0, START},
         {{}, nullptr, TS::NULL, IDLE, 0, START},
-        {{{Ev::Move, 0, kField}}, nullptr, TS::REAPTING, WALK, kStep, START},
-        {{}, nullptr, TS::REAPTING, WALK, kStep, START}}},
+        {{{Ev::Move, 0, kField}}, nullptr, TS::REAPTING, WALK, kStep, PLAY},
+        {{}, nullptr, TS::REAPTING, WALK, kStep, PLAY}}},
       {"a still finger keeps moving; lifting stops in the same frame",
        nullptr,
        {{{{Ev::Down, 0, kField}}, nullptr, TS::DOWN, WALK, kStep, PLAY},
@@ -65,6 +65,16 @@ std::vector<Scenario> Scenarios() {
         {{}, nullptr, TS::DOWN, WALK, kStep, PLAY},
         {{{Ev::Up, 0, kField}}, nullptr, TS::NULL, IDLE, 0, PLAY},
         {{}, nullptr, TS::NULL, IDLE, 0, PLAY}}},
+      {"a finger already down when touch is freed with the hint up starts the race",
+       nullptr,
+       {{{{Ev::Down, 0, kField}}, halt, TS::NULL, IDLE, 0, START},  // the walk-in: touch halted
+        {{{Ev::Move, 0, kField2}}, nullptr, TS::NULL, IDLE, 0, START},
+        {{}, release, TS::NULL, IDLE, 0, PLAY},  // the start line frees touch; the finger rests
+        {{{Ev::Move, 0, kField}}, nullptr, TS::REAPTING, WALK, kStep, PLAY}}},
+      {"a finger held over a widget when touch is freed does not start the race",
+       nullptr,
+       {{{{Ev::Down, 0, kButton}}, halt, TS::NULL, IDLE, 0, START},
+        {{}, release, TS::NULL, IDLE, 0, START}}},
       {"a cancelled touch stops like a lift",
        nullptr,
        {{{{Ev::Down, 0, kField}}, nullptr, TS::DOWN, WALK, kStep, PLAY},
@@ -94,7 +104,10 @@ std::vector<Scenario> Scenarios() {
         {{{Ev::Move, 0, kField2}}, nullptr, TS::REAPTING, WALK, kStep, PLAY}}},
       {"during a run-to-stop animation a touched runner walks in place",
        [](RunnerScene&) {},
-       {{{{Ev::Down, 0, kField}}, [](Player& p) { p.SetBMoveToStopState(true); }, TS::DOWN, WALK, 0, PLAY},
+       {{{{Ev::Down, 0, kField}}, [](Player& p) {
+          p.m_kPlayerAnmator->Play("Run To Stop");
+          p.SetBMoveToStopState(true);
+        }, TS::DOWN, WALK, 0, PLAY},
         {{}, [](Player& p) { p.SetBMoveToStopState(false); }, TS::DOWN, WALK, kStep, PLAY}}},
   };
 }

@@ -1,0 +1,212 @@
+#include "game/guards/SectorView.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/fault.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/guards/PoliceAI.h"
+#include "game/runners/Player.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr float kTargetSearchPeriod = 0.5f;  // s between target searches
+constexpr float kUnitEpsilon = 1e-5f;        // below: a direction counts as zero
+
+Vector3 UnitOrZero(Vector3 v) {
+  const float m = v.magnitude();
+  return m > kUnitEpsilon ? v / m : Vector3::zero();
+}
+
+}  // namespace
+
+void SectorView::Start() {
+  viewMesh = std::make_shared<engine::Mesh>("View Mesh");
+  viewMeshFilter->SetMesh(viewMesh);
+  StartTask(kTargetSearchPeriod, [this] { FindVisibleTargets(); }, kTargetSearchPeriod);
+  if (m_kOutpostType == AIBase::OutpostType::POLICE || m_kOutpostType == AIBase::OutpostType::JOBPOLICE)
+    m_kPolice = m_kAiBase.As<PoliceAI>();
+  // A moving searchlight (DY_LIGHT) is resolved into m_kLight with the searchlights.
+}
+
+void SectorView::LateUpdate() {
+  DrawFieldOfView();
+  switch (m_kOutpostType) {
+    case AIBase::OutpostType::POLICE:
+    case AIBase::OutpostType::JOBPOLICE:
+      if (m_kPolice && !m_kPolice->m_bStopThinking) PoliceCatch();
+      break;
+    case AIBase::OutpostType::DY_LIGHT:  // the searchlights bring their catch step (LightCatch)
+    case AIBase::OutpostType::NULL:
+    case AIBase::OutpostType::STATIC_LIGHT: break;
+  }
+}
+
+int SectorView::StepCount() const { return engine::Mathf::RoundToInt(viewAngle * meshResolution); }
+
+int SectorView::UsableSteps() {
+  const int n = StepCount();
+  if (n >= 1 && n <= kMaxSteps) return n;
+  // Zero steps would divide the opening by zero; a negative count casts nothing by design.
+  if (n > kMaxSteps)
+    engine::ReportFault(gameObject().name(), "template fault: view sector on '" + gameObject().name() + "' asks for " +
+                                                 std::to_string(n) + " rays (viewAngle x meshResolution); at most " +
+                                                 std::to_string(kMaxSteps) +
+                                                 " are cast, so it neither draws nor catches: lower meshResolution");
+  return 0;
+}
+
+float SectorView::Heading() const { return transform().eulerAngles().y; }
+
+Vector3 SectorView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
+  if (!angleIsGlobal) angleInDegrees += Heading();
+  const float a = angleInDegrees * engine::Mathf::Deg2Rad;
+  return {std::sin(a), 0.0f, std::cos(a)};
+}
+
+Vector3 SectorView::CirclePos(float angle) const {
+  return engine::Quaternion::AngleAxis(angle, Vector3::up()) * transform().forward();
+}
+
+SectorView::ViewCastInfo SectorView::ViewCast(float globalAngle) {
+  const Vector3 dir = DirFromAngle(globalAngle, true);
+  const Vector3 origin = transform().position();
+  engine::RaycastHit hit;
+  if (engine::Physics::Raycast(origin, dir, hit, viewRadius, obstacleMask)) {
+    const engine::Collider* c = hit.collider.Get();
+    // The drawn area passes through objects tagged "InvalidPoint"; the catch rays do not.
+    if (!c || !c->gameObject().CompareTag("InvalidPoint")) return {true, hit.point, hit.distance, globalAngle};
+  }
+  return {false, origin + dir * viewRadius, viewRadius, globalAngle};
+}
+
+SectorView::EdgeInfo SectorView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) {
+  float minAngle = minViewCast.angle;
+  float maxAngle = maxViewCast.angle;
+  Vector3 minPoint = Vector3::zero();
+  Vector3 maxPoint = Vector3::zero();
+  for (int i = 0; i < edgeResolveIterations; ++i) {
+    const float angle = (minAngle + maxAngle) / 2.0f;
+    const ViewCastInfo cast = ViewCast(angle);
+    const bool sameSurface = std::fabs(minViewCast.dst - cast.dst) <= edgeDstThreshold;
+    if (cast.hit == minViewCast.hit && sameSurface) {
+      minAngle = angle;
+      minPoint = cast.point;
+    } else {
+      maxAngle = angle;
+      maxPoint = cast.point;
+    }
+  }
+  return {minPoint, maxPoint};
+}
+
+void SectorView::DrawFieldOfView() {
+  viewPoints_.clear();
+  const int n = UsableSteps();
+  if (n > 0) {
+    const float step = viewAngle / static_cast<float>(n);
+    const float left = Heading() - viewAngle / 2.0f;
+    ViewCastInfo previous;
+    for (int i = 0; i <= n; ++i) {
+      const ViewCastInfo cast = ViewCast(left + step * static_cast<float>(i));
+      if (i > 0) {
+        const bool edgeExceeded = std::fabs(previous.dst - cast.dst) > edgeDstThreshold;
+        if (previous.hit != cast.hit || (previous.hit && cast.hit && edgeExceeded)) {
+          const EdgeInfo edge = FindEdge(previous, cast);
+          if (edge.pointA.sqrMagnitude() >= 1e-10f) viewPoints_.push_back(edge.pointA);
+          if (edge.pointB.sqrMagnitude() >= 1e-10f) viewPoints_.push_back(edge.pointB);
+        }
+      }
+      viewPoints_.push_back(cast.point);
+      previous = cast;
+    }
+  }
+
+  const engine::Transform& self = transform();
+  vertices_.clear();
+  triangles_.clear();
+  vertices_.push_back(Vector3::zero());
+  for (const Vector3& p : viewPoints_) vertices_.push_back(self.InverseTransformPoint(p));
+  for (std::size_t k = 0; k + 1 < viewPoints_.size(); ++k) {
+    triangles_.push_back(0);
+    triangles_.push_back(static_cast<int>(k + 1));
+    triangles_.push_back(static_cast<int>(k + 2));
+  }
+  if (!viewMesh) return;  // not started yet
+  viewMesh->Clear();
+  viewMesh->SetVertices(vertices_);
+  viewMesh->SetTriangles(triangles_);
+  viewMesh->RecalculateNormals();
+}
+
+engine::Ref<Player> SectorView::GetCatchPlayer() {
+  const int n = UsableSteps();
+  if (n <= 0) return nullptr;
+  const float step = viewAngle / static_cast<float>(n);
+  const float left = Heading() - viewAngle / 2.0f;
+  const Vector3 origin = transform().position();
+  for (int i = 0; i <= n; ++i) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(origin, DirFromAngle(left + step * static_cast<float>(i), true), hit, viewRadius,
+                                  obstacleMask))
+      continue;
+    const engine::Transform* t = hit.transform.Get();
+    const engine::Transform* parent = t ? t->parent() : nullptr;
+    if (!parent) continue;
+    engine::Ref<Player> runner = parent->gameObject().GetComponent<Player>();
+    if (!runner || runner->IsCatchStatue || runner->m_bIsEnterWall) continue;
+    runner->m_OverLapColler->SetActive(false);
+    return runner;
+  }
+  return nullptr;
+}
+
+void SectorView::FindVisibleTargets() {
+  visibleTargets.clear();
+  const engine::Transform& self = transform();
+  const Vector3 origin = self.position();
+  const Vector3 forward = self.forward();
+  for (const engine::Ref<engine::Collider>& c : engine::Physics::OverlapSphere(origin, viewRadius, targetMask)) {
+    if (!c) continue;
+    engine::Transform& t = c->transform();
+    const Vector3 to = t.position() - origin;
+    const Vector3 dir = UnitOrZero(to);
+    if (Vector3::Angle(forward, dir) >= viewAngle / 2.0f) continue;
+    if (!engine::Physics::Raycast(origin, dir, to.magnitude(), obstacleMask)) visibleTargets.emplace_back(t);
+  }
+}
+
+void SectorView::PoliceCatch() {
+  PoliceAI& p = *m_kPolice;
+  if (p.KOutpostAIState() == AIBase::OutpostAIState::CATCH || p.KOutpostAIState() == AIBase::OutpostAIState::ATTACK)
+    return;
+  if (p.m_fCatchRestUseTime > 0) p.m_fCatchRestUseTime -= engine::Time::deltaTime();
+  if (p.m_fCatchRestUseTime > 0) return;
+  engine::Ref<Player> runner = GetCatchPlayer();
+  if (!runner) return;
+  p.SetKCatchPlayer(runner);
+  runner->IsCatchStatue = true;
+  p.SetKPoliceCheckType(PoliceCheckType::NORMAL);
+  p.SetKOutpostAIState(AIBase::OutpostAIState::CATCH);
+}
+
+void SectorView::Register(engine::TypeRegistry& r) {
+  r.Component<SectorView>("SectorView")
+      .Field("viewRadius", &SectorView::viewRadius)
+      .Field("viewAngle", &SectorView::viewAngle)
+      .Field("targetMask", &SectorView::targetMask)
+      .Field("obstacleMask", &SectorView::obstacleMask)
+      .Field("m_kNowMeshRender", &SectorView::m_kNowMeshRender)
+      .Field("meshResolution", &SectorView::meshResolution)
+      .Field("edgeResolveIterations", &SectorView::edgeResolveIterations)
+      .Field("edgeDstThreshold", &SectorView::edgeDstThreshold)
+      .Field("viewMeshFilter", &SectorView::viewMeshFilter)
+      .Field("m_kAiBase", &SectorView::m_kAiBase)
+      .Field("m_kOutpostType", &SectorView::m_kOutpostType);
+}

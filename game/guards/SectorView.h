@@ -1,0 +1,99 @@
+#pragma once
+// A guard's eye: every frame after all frame updates it redraws the visible area as a flat fan
+// cut off by walls, then, for a police guard or a moving searchlight, looks along a fan of
+// horizontal rays for a runner that is neither caught nor hidden and hands it to its guard.
+// Its own transform gives the rays' origin and heading.
+//
+// Nothing here allocates per frame: the fan's casts, points and mesh arrays live in buffers
+// that keep their capacity, and the mesh is rebuilt in place.
+#include <memory>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "game/flow/GameEnums.h"
+#include "game/guards/AIBase.h"
+
+namespace engine {
+class Mesh;
+class MeshFilter;
+class MeshRenderer;
+}  // namespace engine
+
+class Player;
+class PoliceAI;
+
+class SectorView : public engine::Behaviour {
+ public:
+  struct ViewCastInfo {
+    bool hit = false;        // the ray ended on a surface
+    engine::Vector3 point;   // world position where the ray ended
+    float dst = 0;           // ray length up to point
+    float angle = 0;         // world heading of the ray, degrees
+    ViewCastInfo() = default;
+    ViewCastInfo(bool _hit, engine::Vector3 _point, float _dst, float _angle)
+        : hit(_hit), point(_point), dst(_dst), angle(_angle) {}
+  };
+  struct EdgeInfo {
+    engine::Vector3 pointA;  // world position on the lower-angle side of an edge
+    engine::Vector3 pointB;  // world position on the upper-angle side
+    EdgeInfo() = default;
+    EdgeInfo(engine::Vector3 _pointA, engine::Vector3 _pointB) : pointA(_pointA), pointB(_pointB) {}
+  };
+
+  // More rays than this in one fan is a template fault: the sector then neither draws nor
+  // catches (a fan of millions of rays would stall every frame).
+  static constexpr int kMaxSteps = 10000;
+
+  float viewRadius = 0;                               // world units: ray length, search radius
+  float viewAngle = 0;                                // degrees: full opening of the fan
+  int targetMask = 0;                                 // layers of the half-second target search
+  int obstacleMask = 0;                               // layers every ray can hit
+  std::vector<engine::Ref<engine::Transform>> visibleTargets;  // filled by the target search
+  engine::Ref<engine::MeshRenderer> m_kNowMeshRender;  // draws the view mesh (template)
+  float meshResolution = 0;                           // rays per degree
+  int edgeResolveIterations = 0;                      // halving steps per edge
+  float edgeDstThreshold = 0;                         // world units between different surfaces
+  engine::Ref<engine::MeshFilter> viewMeshFilter;     // receives the view mesh (template)
+  engine::Ref<AIBase> m_kAiBase;                      // the guard this sector belongs to
+  AIBase::OutpostType m_kOutpostType = AIBase::OutpostType::POLICE;
+
+  // Creates the view mesh, starts the half-second target search, resolves the guard.
+  void Start() override;
+  // Draws, then runs the catch step of the sector's kind.
+  void LateUpdate() override;
+
+  // The first runner (lowest ray index) that a ray of the fan hits directly on a collider whose
+  // parent carries it, and that is neither caught nor hidden; its "OverlapRay" object is
+  // switched off. Null when none is seen.
+  engine::Ref<Player> GetCatchPlayer();
+  // Horizontal unit direction of a heading in degrees; a local angle gets the sector's world
+  // heading added first.
+  engine::Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
+
+  // Ray count of the fan minus one, as the template's angle and resolution give it (not
+  // bounded); for traces and tests.
+  int StepCount() const;
+  const std::shared_ptr<engine::Mesh>& ViewMesh() const { return viewMesh; }
+
+  static void Register(engine::TypeRegistry& r);
+
+ private:
+  ViewCastInfo ViewCast(float globalAngle);
+  EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast);
+  void DrawFieldOfView();
+  void FindVisibleTargets();
+  void PoliceCatch();
+  engine::Vector3 CirclePos(float angle) const;
+  // The step count when it is usable (1..kMaxSteps); otherwise 0 (too many is reported).
+  int UsableSteps();
+  float Heading() const;
+
+  std::shared_ptr<engine::Mesh> viewMesh;
+  engine::Ref<PoliceAI> m_kPolice;
+
+  std::vector<engine::Vector3> viewPoints_;  // this frame's fan outline, world space
+  std::vector<engine::Vector3> vertices_;    // mesh vertices, sector space
+  std::vector<int> triangles_;
+};
+
+#include "game/NoNullMacro.h"

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/game/guards/guard_scene.h"
+#include "tests/support/expect_vector.h"
+
+using engine::Vector3;
+
+namespace {
+
+class SectorViewTest : public ::testing::Test {
+ protected:
+  // A drawing-only sector at eye height 1 facing +z, whose rays run left (-x) to right (+x).
+  SectorView& Eye(float angle = 90, float resolution = 0.1f, float radius = 10) {
+    SectorView& v = g.Sector(nullptr, {0, 1, 0}, 0, angle, resolution, radius);
+    g.Frames(1);  // Start
+    return v;
+  }
+  GuardScene g;
+};
+
+TEST_F(SectorViewTest, StepCountRoundsHalvesToEvenAndTheFanRunsLeftToRight) {
+  struct Case {
+    float angle, resolution;
+    int steps;
+  } cases[] = {{25, 0.1f, 2}, {35, 0.1f, 4}, {90, 0.1f, 9}, {5, 0.1f, 0}};
+  for (const Case& c : cases) {
+    SectorView& v = Eye(c.angle, c.resolution);
+    EXPECT_EQ(v.StepCount(), c.steps) << c.angle << " x " << c.resolution;
+  }
+  // Nothing in the way: the origin and n + 1 ray ends at full radius, left edge first.
+  SectorView& v = Eye(90, 0.1f, 10);
+  g.Frames(1);
+  const std::vector<Vector3>& vs = v.ViewMesh()->vertices();
+  ASSERT_EQ(vs.size(), 11u);
+  EXPECT_EQ(vs[0], Vector3::zero());
+  EXPECT_NEAR(vs[1].x, -10 * std::sin(45 * engine::Mathf::Deg2Rad), 1e-3f);
+  EXPECT_NEAR(vs[10].x, 10 * std::sin(45 * engine::Mathf::Deg2Rad), 1e-3f);
+  for (std::size_t i = 2; i < vs.size(); ++i) EXPECT_GT(vs[i].x, vs[i - 1].x) << i;
+  EXPECT_EQ(v.ViewMesh()->triangles().size(), 9u * 3u);
+  EXPECT_EQ(v.ViewMesh()->triangles()[0], 0);
+  EXPECT_EQ(v.ViewMesh()->triangles()[2], 2);
+}
+
+TEST_F(SectorViewTest, AnUnusableStepCountDrawsAndSeesNothing) {
+  RunnerScene::Runner r = g.Runner(PlayerType::AI, {0, 0, 5});
+  for (float resolution : {0.0f, -1.0f, 1e6f}) {
+    SectorView& v = Eye(90, resolution);
+    g.Frames(1);
+    EXPECT_EQ(v.ViewMesh()->vertices().size(), 1u) << resolution;  // the origin only
+    EXPECT_FALSE(v.GetCatchPlayer()) << resolution;
+  }
+  EXPECT_EQ(engine::Debug::Sink().Count("at most 10000"), 1u);
+}
+
+TEST_F(SectorViewTest, AWallCutsTheDrawnAreaAndEdgesAreRefined) {
+  g.Wall({0, 1, 5}, {2, 4, 0.5f});  // straight ahead, near face 4.75 away: rays -10, 0, 10 hit it
+  SectorView& v = Eye(80, 0.1f, 10);  // rays every 10 degrees from -40 to 40
+  g.Frames(1);
+  const std::vector<Vector3>& vs = v.ViewMesh()->vertices();
+  bool onWall = false;
+  for (const Vector3& p : vs) onWall = onWall || (std::fabs(p.z - 4.75f) < 1e-3f && std::fabs(p.x) < 1e-3f);
+  EXPECT_TRUE(onWall) << "the middle ray ends on the wall";
+  // Two edges (open to wall and back), each refined into a point on either side.
+  EXPECT_EQ(vs.size(), 1u + 9u + 4u);
+  // Without refinement only the rays themselves are drawn.
+  v.edgeResolveIterations = 0;
+  g.Frames(1);
+  EXPECT_EQ(v.ViewMesh()->vertices().size(), 1u + 9u);
+}
+
+TEST_F(SectorViewTest, InvalidPointPassesTheDrawnAreaButStopsTheCatchRays) {
+  RunnerScene::Runner r = g.Runner(PlayerType::ROLE, {0, 0, 7});
+  g.Wall({0, 1, 4}, {8, 4, 0.5f}, "InvalidPoint");
+  SectorView& v = Eye(90, 0.1f, 10);
+  g.Frames(1);
+  for (std::size_t i = 1; i < v.ViewMesh()->vertices().size(); ++i)
+    EXPECT_NEAR(v.ViewMesh()->vertices()[i].magnitude(), 10.0f, 1e-3f) << i;
+  EXPECT_FALSE(v.GetCatchPlayer());
+}
+
+TEST_F(SectorViewTest, WhoIsSeen) {
+  struct Case {
+    const char* name;
+    Vector3 at;
+    std::function<void(GuardScene&, RunnerScene::Runner&)> setup;
+    bool seen;
+  } cases[] = {
+      {"in the open, in front", {0, 0, 5}, nullptr, true},
+      {"behind a wall", {0, 0, 6}, [](GuardScene& g, RunnerScene::Runner&) { g.Wall({0, 1, 3}, {8, 4, 0.5f}); }, false},
+      {"hidden in a hide spot", {0, 0, 5}, [](GuardScene&, RunnerScene::Runner& r) { r.player->m_bIsEnterWall = true; },
+       false},
+      {"already caught", {0, 0, 5}, [](GuardScene&, RunnerScene::Runner& r) { r.player->IsCatchStatue = true; }, false},
+      {"beyond the radius", {0, 0, 11}, nullptr, false},
+      {"outside the angle", {6, 0, 1}, nullptr, false},
+      {"above the rays", {0, 1.5f, 5}, nullptr, false},
+      {"its body one level deeper than a direct child",
+       {0, 0, 5},
+       [](GuardScene& g, RunnerScene::Runner& r) {
+         engine::GameObject& body = *r.player->m_OverLapColler;
+         engine::GameObject& holder = g.scene().CreateGameObject("Holder", &r.player->transform());
+         body.transform().SetParent(&holder.transform(), false);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    GuardScene local;
+    RunnerScene::Runner r = local.Runner(PlayerType::AI, c.at);
+    if (c.setup) c.setup(local, r);
+    SectorView& v = local.Sector(nullptr, {0, 1, 0}, 0, 90, 0.5f, 10);
+    local.Frames(1);
+    engine::Ref<Player> seen = v.GetCatchPlayer();
+    EXPECT_EQ(static_cast<bool>(seen), c.seen) << c.name;
+    // A seen runner's ray target is switched off, so it is not seen twice.
+    if (seen) {
+      EXPECT_FALSE(r.player->m_OverLapColler->activeSelf()) << c.name;
+    }
+  }
+}
+
+TEST_F(SectorViewTest, TheRunnerOnTheLowestRayWins) {
+  RunnerScene::Runner right = g.Runner(PlayerType::AI, {3, 0, 5});
+  RunnerScene::Runner left = g.Runner(PlayerType::AI, {-3, 0, 5});
+  SectorView& v = Eye(90, 0.5f, 10);
+  EXPECT_EQ(v.GetCatchPlayer(), left.player);
+  EXPECT_EQ(v.GetCatchPlayer(), right.player);  // the left one's ray target is off now
+  EXPECT_FALSE(v.GetCatchPlayer());
+}
+
+TEST_F(SectorViewTest, TargetSearchRunsEveryHalfSecond) {
+  constexpr int kTargetLayer = 12;
+  auto target = [&](Vector3 at) -> engine::GameObject& {
+    engine::GameObject& go = g.scene().CreateGameObject("Target");
+    go.SetLayer(kTargetLayer);
+    go.transform().SetPosition(at);
+    go.AddComponent<engine::BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+    return go;
+  };
+  engine::GameObject& open = target({0, 1, 5});
+  target({0, 1, -5});                // behind the sector
+  target({3, 1, 6});                 // behind the wall below
+  g.Wall({3, 1, 4}, {2, 2, 0.5f});
+  SectorView& v = Eye(90, 0.1f, 10);
+  v.targetMask = 1 << kTargetLayer;
+  g.Frames(20);  // 0.35 s
+  EXPECT_TRUE(v.visibleTargets.empty());
+  g.Frames(12);  // past 0.5 s
+  ASSERT_EQ(v.visibleTargets.size(), 1u);
+  EXPECT_EQ(v.visibleTargets[0], &open.transform());
+}
+
+TEST_F(SectorViewTest, DirFromAngleAddsTheHeadingOfALocalAngle) {
+  SectorView& v = g.Sector(nullptr, {0, 0, 0}, 90, 10, 1, 1);
+  test_support::ExpectNear(v.DirFromAngle(0, true), {0, 0, 1});
+  test_support::ExpectNear(v.DirFromAngle(0, false), {1, 0, 0});
+  test_support::ExpectNear(v.DirFromAngle(-90, false), {0, 0, 1});
+}
+
+}  // namespace
