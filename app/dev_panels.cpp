@@ -7,6 +7,7 @@
 #include "engine/core/core.h"
 #include "game/flow/GameEntrance.h"
 #include "game/flow/GameSceneLevel.h"
+#include "game/guards/PoliceAI.h"
 #include "game/runners/Player.h"
 #include "platform/render/gles_renderer.h"
 
@@ -49,6 +50,13 @@ void DrawGame(Toggles& toggles, platform::GlesRenderer& renderer) {
   ImGui::Checkbox("route and leg kinds", &toggles.route);
   ImGui::SameLine();
   ImGui::Checkbox("guard patrol points", &toggles.patrols);
+  if (!game->m_kPolices.empty() && ImGui::TreeNodeEx("guards", ImGuiTreeNodeFlags_DefaultOpen)) {
+    for (const auto& ref : game->m_kPolices)
+      if (PoliceAI* g = ref.Get())
+        ImGui::BulletText("%s: %s, check %s, %s", g->gameObject().name().c_str(), ToString(g->KOutpostAIState()),
+                          ToString(g->KPoliceCheckType()), ToString(g->m_kNowRoleExcuteState));
+    ImGui::TreePop();
+  }
   GameSceneLevel* level = game->m_kGameSceneLv.Get();
   if (!level) return;
   auto& lines = renderer.buildOptions().debugLines;

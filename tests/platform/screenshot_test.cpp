@@ -143,6 +143,19 @@ TEST(Screenshot, StartScreenAndPlayDiffer) {
   EXPECT_GT(start.line.value("draw_calls", 0), 2);
 }
 
+TEST(Screenshot, LostPanelWithItsLabels) {
+  const Shot lost = Screenshot("lost", "--touch start,wait:4,drag:60 --until lost");
+  ExpectWritten(lost);
+  EXPECT_EQ(lost.line.value("event_seen", false), true) << lost.run.out;
+  if (HasFailure()) return;
+  for (const char* label : {"Canvas/EndUI/LostBack/Title", "Canvas/EndUI/LostBack/RetryButton/Caption"}) {
+    SCOPED_TRACE(label);
+    const auto [text, background] = LabelContrast(lost.picture, WidgetArea(label, 540, 960));
+    EXPECT_GT(text, 0.015);
+    EXPECT_GT(background, 0.2);
+  }
+}
+
 TEST(Screenshot, WinPanelWithItsLabels) {
   // The kept winning plan of the Level1 play test: it hides from guard 0's sweep behind the cover.
   const Shot win = Screenshot("win", "--seed 5 --touch start,wait:4,drag:11.3,wait:20,drag:30 --until win");
