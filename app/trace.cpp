@@ -13,6 +13,8 @@
 #include "game/flow/GameSceneLevel.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/guards/LightAI.h"
+#include "game/guards/PathFollower.h"
 #include "game/props/CameraFollow.h"
 #include "game/props/CarAnimation.h"
 #include "game/guards/PoliceAI.h"
@@ -131,6 +133,16 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
       if (const Player* p = ref.Get()) finishers.push_back(RunnerKey(*p));
     s["finishers"] = finishers;
     s["boarding"] = game->m_EndJumpInCarCount;
+    Try([&] {
+      for (const auto& ref : game->m_kGameSceneLv->m_kLightAiList) {
+        const LightAI* light = ref.Get();
+        if (!light) continue;
+        const std::string k = "light." + std::to_string(light->m_iSourceId) + ".";
+        s[k + "state"] = light->gameObject().activeInHierarchy() ? ToString(light->m_kLightAStype) : "off";
+        // The spot is what moves; whole units keep it to a line per unit travelled.
+        Try([&] { s[k + "position"] = Position(light->LightFollow->transform().position(), 1); });
+      }
+    });
     if (const CarAnimation* car = game->m_kEscapeCarAnimation.Get()) {
       s["car.state"] = CarStateName(car->m_kCarSTatueType);
       s["car.position"] = Position(car->transform().position(), 1);  // whole units: a line per unit driven

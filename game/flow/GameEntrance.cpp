@@ -15,6 +15,8 @@
 #include "game/flow/ArtLevelClone.h"
 #include "game/flow/GameSceneLevel.h"
 #include "game/flow/IDdata.h"
+#include "game/guards/LightAI.h"
+#include "game/guards/PoliceAI.h"
 #include "game/props/CameraFollow.h"
 #include "game/guards/PoliceAI.h"
 #include "game/props/CoverAi.h"
@@ -584,6 +586,22 @@ bool GameEntrance::IsHaveNearPolice(engine::Ref<Player> player) {
     if (p && engine::Vector3::Distance(p->transform().position(), at) < kNearPoliceDistance) return true;
   }
   return false;
+}
+
+void GameEntrance::CheckBackPoliceStop(const std::vector<int>& policeList, const std::vector<int>& lightList) {
+  for (int id : policeList)
+    for (const auto& ref : m_kPolices) {
+      PoliceAI* guard = ref.Get();
+      if (!guard || guard->m_iSoucreId != id || guard->m_bStopThinking) continue;
+      guard->m_bStopThinking = true;
+      guard->transform().LookAt(engine::Vector3(0, 0, 1));
+    }
+  if (lightList.empty()) return;
+  for (int id : lightList)
+    for (const auto& ref : m_kGameSceneLv->m_kLightAiList) {
+      LightAI* light = ref.Get();
+      if (light && light->m_iSourceId == id) light->gameObject().SetActive(false);
+    }
 }
 
 engine::Ref<engine::GameObject> GameEntrance::FindPlayerDisapperEffect() {

@@ -93,6 +93,10 @@ class GameEntrance : public engine::Behaviour {
   void UpdateSlider(engine::Ref<Player> player);
   // True when some guard of m_kPolices (active or not) stands less than 15 units from the runner.
   bool IsHaveNearPolice(engine::Ref<Player> player);
+  // Stops thinking, and turns toward (0, 0, 1), every guard of m_kPolices with a listed
+  // m_iSoucreId that still thinks; deactivates every searchlight of the level with a listed
+  // m_iSourceId. A guard already stopped is left alone.
+  void CheckBackPoliceStop(const std::vector<int>& policeList, const std::vector<int>& lightList);
   // A free (inactive) effect of the pool, else a new one from kDisappearEffectPath; null when
   // that template is missing.
   engine::Ref<engine::GameObject> GetPlayerDisapperEffecy();

@@ -1,9 +1,9 @@
 #include "game/flow/GameSceneLevel.h"
 
 #include "game/flow/ArtLevelClone.h"
+#include "game/guards/LightAI.h"
 #include "game/triggers/CorverOpenTriggle.h"
 
-// m_kLightAiList is registered with the searchlights (LightAI), which come with the guards.
 void GameSceneLevel::Register(engine::TypeRegistry& r) {
   r.Component<GameSceneLevel>("GameSceneLevel")
       .Field("m_kTriggleObj", &GameSceneLevel::m_kTriggleObj)
@@ -20,5 +20,6 @@ void GameSceneLevel::Register(engine::TypeRegistry& r) {
       .Field("m_kCameraEndPoint", &GameSceneLevel::m_kCameraEndPoint)
       .Field("m_kCoverTriggels", &GameSceneLevel::m_kCoverTriggels)
       .Field("m_kGameLevelPointion", &GameSceneLevel::m_kGameLevelPointion)
-      .Field("m_iAiCount", &GameSceneLevel::m_iAiCount);
+      .Field("m_iAiCount", &GameSceneLevel::m_iAiCount)
+      .Field("m_kLightAiList", &GameSceneLevel::m_kLightAiList);
 }

@@ -9,6 +9,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/guards/LightAI.h"
 #include "game/guards/PoliceAI.h"
 #include "game/runners/Player.h"
 
@@ -32,7 +33,8 @@ void SectorView::Start() {
   StartTask(kTargetSearchPeriod, [this] { FindVisibleTargets(); }, kTargetSearchPeriod);
   if (m_kOutpostType == AIBase::OutpostType::POLICE || m_kOutpostType == AIBase::OutpostType::JOBPOLICE)
     m_kPolice = m_kAiBase.As<PoliceAI>();
-  // A moving searchlight (DY_LIGHT) is resolved into m_kLight with the searchlights.
+  else if (m_kOutpostType == AIBase::OutpostType::DY_LIGHT)
+    m_kLight = m_kAiBase.As<LightAI>();
 }
 
 void SectorView::LateUpdate() {
@@ -42,7 +44,7 @@ void SectorView::LateUpdate() {
     case AIBase::OutpostType::JOBPOLICE:
       if (m_kPolice && !m_kPolice->m_bStopThinking) PoliceCatch();
       break;
-    case AIBase::OutpostType::DY_LIGHT:  // the searchlights bring their catch step (LightCatch)
+    case AIBase::OutpostType::DY_LIGHT: LightCatch(); break;
     case AIBase::OutpostType::NULL:
     case AIBase::OutpostType::STATIC_LIGHT: break;
   }
@@ -194,6 +196,13 @@ void SectorView::PoliceCatch() {
   runner->IsCatchStatue = true;
   p.SetKPoliceCheckType(PoliceCheckType::NORMAL);
   p.SetKOutpostAIState(AIBase::OutpostAIState::CATCH);
+}
+
+void SectorView::LightCatch() {
+  // Only a free light catches: during its rest it holds the runner it caught.
+  if (!m_kLight || m_kLight->m_kLightAStype != LightAI::LightAStype::NORMAL || m_kLight->m_kCatchPlayer) return;
+  engine::Ref<Player> runner = GetCatchPlayer();
+  if (runner) m_kLight->RefreshState(LightAI::LightAStype::CATCH, runner->transform().position(), runner);
 }
 
 void SectorView::Register(engine::TypeRegistry& r) {

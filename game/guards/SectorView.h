@@ -20,6 +20,7 @@ class MeshRenderer;
 }  // namespace engine
 
 class Player;
+class LightAI;
 class PoliceAI;
 
 class SectorView : public engine::Behaviour {
@@ -83,6 +84,7 @@ class SectorView : public engine::Behaviour {
   void DrawFieldOfView();
   void FindVisibleTargets();
   void PoliceCatch();
+  void LightCatch();
   engine::Vector3 CirclePos(float angle) const;
   // The step count when it is usable (1..kMaxSteps); otherwise 0 (too many is reported).
   int UsableSteps();
@@ -90,6 +92,7 @@ class SectorView : public engine::Behaviour {
 
   std::shared_ptr<engine::Mesh> viewMesh;
   engine::Ref<PoliceAI> m_kPolice;
+  engine::Ref<LightAI> m_kLight;
 
   std::vector<engine::Vector3> viewPoints_;  // this frame's fan outline, world space
   std::vector<engine::Vector3> vertices_;    // mesh vertices, sector space

@@ -8,9 +8,11 @@
 #include "game/triggers/HideCatchTriigle.h"
 #include "game/triggers/JumpDownToPointTriggle.h"
 #include "game/triggers/JumpToCarTriggle.h"
+#include "game/triggers/LightTriggle.h"
 #include "game/triggers/PoliceTriggle.h"
 #include "game/triggers/RubishCarMoveTriggle.h"
 #include "game/triggers/TriggleBase.h"
+#include "game/triggers/ZoneTriggle.h"
 
 void RegisterTriggerTypes(engine::TypeRegistry& r) {
   TriggleBase::Register(r);
@@ -24,4 +26,6 @@ void RegisterTriggerTypes(engine::TypeRegistry& r) {
   EndStriggle::Register(r);
   EndGameJumpTriggle::Register(r);
   JumpToCarTriggle::Register(r);
+  ZoneTriggle::Register(r);
+  LightTriggle::Register(r);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/runners/PlayerAnimationEvent.h"
 #include "game/triggers/EndStriggle.h"
 #include "game/triggers/HideCatchTriigle.h"
 #include "tests/game/runners/runner_scene.h"
@@ -265,6 +266,39 @@ TEST_F(AiThinkTest, TheMainRunnerMakesNoDecisions) {
   PlayerTestPeer::AIThink(m);
   EXPECT_EQ(m.KAiThinkType(), AIThinkType::RUN);
   EXPECT_EQ(m.transform().position(), at);
+}
+
+// Rivals use the main runner's bodies and controller. Their quick run/stop flips at hide spots
+// leave "Run To Stop" before its end event: the runner must still move on every run.
+TEST_F(AiThinkTest, QuickRunStopFlipsWithTheShippedControllerNeverStallARival) {
+  engine::Application::SetAssetsPath(LD_ASSETS_DIR);
+  engine::Resources::ClearCache();
+  auto shipped = engine::Resources::LoadAsset<engine::AnimatorController>("Anim/Runner");
+  ASSERT_TRUE(shipped);
+  for (engine::GameObject* body : ai.bodies) {
+    body->GetComponent<engine::Animator>()->SetController(shipped);
+    body->AddComponent<PlayerAnimationEvent>().m_kPlayer = ai.player;
+  }
+  Reseed(100);                    // every decision is to run
+  P().m_fAiRunInverTime = 0.15f;  // shorter than the run-to-stop clip
+  P().m_fAiThinkInverTime = 0.1f;
+  Think(AIThinkType::IDLE, 0);
+
+  int runs = 0;
+  AIThinkType last = P().KAiThinkType();
+  float x = P().transform().position().x;
+  float lastSecond = x;
+  for (int i = 0; i < 500; ++i) {  // ten seconds of frames of one physics step each
+    s.engine.Tick(kStep);
+    if (P().KAiThinkType() == AIThinkType::RUN && last != AIThinkType::RUN) ++runs;
+    last = P().KAiThinkType();
+    if (i == 449) lastSecond = P().transform().position().x;
+  }
+  const float travelled = x - P().transform().position().x;
+  EXPECT_GE(runs, 20) << "it flips between running and standing";
+  // 0.15 s of running in each 0.27 s cycle at 4 units per second: about 22 units.
+  EXPECT_GT(travelled, 10.0f);
+  EXPECT_GT(lastSecond - P().transform().position().x, 0.5f) << "still running at the end";
 }
 
 }  // namespace
