@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -457,18 +458,33 @@ void GameEntrance::AddVectoryTeam(engine::Ref<Player> _player) {
 }
 
 void GameEntrance::ViectoryGamePlayJump() {
-  if (m_EndJumpInCarCount < 0 || static_cast<std::size_t>(m_EndJumpInCarCount) >= m_kEndPlayers.size()) {
+  Player* runner = NextBoardingRunner();
+  if (!runner) {
     engine::Debug::LogWarning("GameEntrance: no finisher at boarding index " + std::to_string(m_EndJumpInCarCount) +
                               " (" + std::to_string(m_kEndPlayers.size()) + " finished); nobody is sent to the car");
     return;
   }
-  Player& runner = *m_kEndPlayers[static_cast<std::size_t>(m_EndJumpInCarCount)];
-  runner.ResetAnimatorState(RoleExcuteState::IDLE);
+  runner->ResetAnimatorState(RoleExcuteState::IDLE);
+  SendToJumpPoint(*runner);
+  if (m_EndJumpInCarCount < INT_MAX) ++m_EndJumpInCarCount;
+}
+
+void GameEntrance::SendToJumpPoint(Player& runner) {
   if (runner.m_kPlayerType == PlayerType::AI)
     runner.SetKAiThinkType(AIThinkType::WALK_JUMP_POS);
   else
     runner.ResetAnimatorState(RoleExcuteState::Walk_TO_JUMP_POS);
-  ++m_EndJumpInCarCount;
+}
+
+Player* GameEntrance::NextBoardingRunner() {
+  // A caught finisher never walks again: waiting for it would leave the car parked for good, so
+  // the boarding passes over it, counting it as a boarding step like any other.
+  while (m_EndJumpInCarCount >= 0 && static_cast<std::size_t>(m_EndJumpInCarCount) < m_kEndPlayers.size()) {
+    Player* p = m_kEndPlayers[static_cast<std::size_t>(m_EndJumpInCarCount)].Get();
+    if (p && !p->IsCatchStatue) return p;
+    ++m_EndJumpInCarCount;  // below the list's size, so never past INT_MAX
+  }
+  return nullptr;
 }
 
 void GameEntrance::PlayCarAnim(CarAnimation::CarStatueType carStatueType) {

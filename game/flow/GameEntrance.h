@@ -73,6 +73,12 @@ class GameEntrance : public engine::Behaviour {
   void FailGame();
   void AddVectoryTeam(engine::Ref<Player> _player);
   void ViectoryGamePlayJump();
+  // The finisher whose turn to board it is (index m_EndJumpInCarCount), after moving the counter
+  // past caught finishers; null when every finisher has had its turn.
+  Player* NextBoardingRunner();
+  // Sends a finisher toward the jump point: think type WALK_JUMP_POS, or for the main runner the
+  // action state Walk_TO_JUMP_POS.
+  static void SendToJumpPoint(Player& runner);
   void PlayCarAnim(CarAnimation::CarStatueType carStatueType);
   void ViectoryGame();
   void ResetBeginGame();

@@ -139,6 +139,23 @@ TEST_F(FinishTriggerTest, TheMainRunnerAloneBoardsAtOnceAndItsLandingStartsTheDr
   EXPECT_NEAR((board.driveAt - board.landedAt[main]) * kFrame, 0.5f, 1.5f * kFrame);
 }
 
+TEST_F(FinishTriggerTest, ACaughtFinisherIsPassedOverSoTheCarStillLeaves) {
+  Player* caught = Ai();
+  Player* free = Ai();
+  ListMainLast();
+  Cross(*caught);
+  Cross(*free);
+  caught->IsCatchStatue = true;  // a guard caught it while it danced at the finish
+  Cross(*main);
+  EXPECT_EQ(game->m_EndJumpInCarCount, 2) << "the caught finisher's turn is counted and passed";
+  EXPECT_EQ(free->KAiThinkType(), AIThinkType::WALK_JUMP_POS);
+  Boarding board = RunBoarding();
+  EXPECT_EQ(board.landed, (std::vector<const Player*>{free, main}));
+  EXPECT_EQ(game->m_EndJumpInCarCount, 4);
+  EXPECT_GT(board.driveAt, 0);
+  EXPECT_TRUE(caught->gameObject().activeSelf());
+}
+
 TEST_F(FinishTriggerTest, ARunnerAtTheJumpPointWithNobodyLeftToSendOnlyCounts) {
   ListMainLast();
   main->m_speed = 0;
