@@ -84,6 +84,11 @@ triggers = obj("Triggers", children=[
     # Behind the cover: a runner standing here is hidden while guard 0 sweeps the route.
     obj("HideSpot0", (-46, 1, 0), layer="Trigger",
         comps=[{"type": "HideCatchTriigle", "HideIndex": 1, "hidetype": "USE"}, box_trigger((1.6, 2, 2))]),
+    # Just past guard 1's tripwire: the main runner that gets this far stops guard 1 before it
+    # can look, and switches the searchlight behind it off.
+    obj("Zone0", (-54.2, 1, 0), layer="Trigger",
+        comps=[{"type": "ZoneTriggle", "m_ZonePoliceIdList": [11], "m_ZoneLightIdList": [1]},
+               box_trigger((0.5, 2, 6))]),
     obj("EndTriggle", (-60, 1, 0), layer="Trigger", comps=[{"type": "EndStriggle"}, box_trigger((0.5, 2, 6))]),
     # In front of the car: finishers walk along -x from the finish line into it, one at a time.
     obj("JumpPoint", (-65, 1, 0), layer="Trigger", comps=[{"type": "EndGameJumpTriggle"}, box_trigger((0.5, 2, 6))]),
@@ -157,6 +162,46 @@ props = obj("Props", children=[
         ]),
 ])
 
+# A searchlight whose spot circles a loop on the floor: across the route at x = -19, along the
+# far side wall, back across under the climbing wall (where runners pass above it, out of its
+# reach) and along the near side wall. The spot's sector (a small circle at eye height) and its
+# lit patch both catch a runner in the open. Its start on the loop keeps it under the wall while a
+# runner that never stops passes x = -19.
+LIGHT_X = -19
+LIGHT_LOOP = [[LIGHT_X, 0.03, -5.5], [LIGHT_X, 0.03, 0], [LIGHT_X, 0.03, 5.5], [-12.5, 0.03, 5.5], [-12.5, 0.03, 0],
+              [-12.5, 0.03, -5.5]]
+searchlight = obj("Searchlight0", comps=[
+    {"type": "LightAI", "m_kSectorView": "Spot/Eye", "LightFollow": "Spot", "m_iSourceId": 1,
+     "m_mat": ["Materials/ViewNormal", "Materials/ViewAlarm"]}], children=[
+    obj("LightPath", comps=[{"type": "PathCreator", "points": LIGHT_LOOP, "isClosed": True}]),
+    obj("Spot", tuple(LIGHT_LOOP[0]), comps=[
+        {"type": "PathFollower", "pathSource": "../LightPath", "endOfPathInstruction": "Loop", "speed": 3,
+         "distanceTravelled": 30.4, "index": 0},
+        {"type": "lightpos", "m_kLightLine": "../Beam", "LightGround": "../Ground"}], children=[
+        obj("Eye", (0, 1, 0), comps=[
+            {"type": "SectorView", "viewAngle": 360, "viewRadius": 0.8, "meshResolution": 0.1,
+             "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "obstacleMask": 768, "targetMask": 256,
+             "viewMeshFilter": "ViewMesh", "m_kNowMeshRender": "ViewMesh", "m_kAiBase": "../..",
+             "m_kOutpostType": "DY_LIGHT"}], children=[
+            obj("ViewMesh", comps=[{"type": "MeshFilter"}, {"type": "MeshRenderer", "sharedMaterial": "Materials/ViewNormal"}]),
+        ]),
+        obj("Patch", (0, 1, 0), layer="Trigger", comps=[
+            {"type": "LightTriggle", "m_kLightAi": "../..", "m_mesh": ".",
+             "m_materials": ["Materials/LightPatch", "Materials/LightPatchAlarm"]},
+            box_trigger((1.2, 2, 1.2)),
+            {"type": "Primitive", "shape": "Cylinder", "size": [1.2, 0.02, 1.2], "center": [0, -0.97, 0]},
+            {"type": "MeshRenderer", "sharedMaterial": "Materials/LightPatch"}]),
+    ]),
+    # The beam from the lamp high on the far side wall down to the spot.
+    obj("Beam", comps=[{"type": "LineRenderer", "positions": [[LIGHT_X, 0.03, -5], [LIGHT_X, 6, 6]],
+                         "startWidth": 1.2, "endWidth": 0.2,
+                         "startColor": [1, 0.95, 0.6, 0.35], "endColor": [1, 0.95, 0.6, 0.05]}]),
+    obj("Ground", tuple(LIGHT_LOOP[0]), comps=[
+        {"type": "Primitive", "shape": "Cylinder", "size": [1.8, 0.01, 1.8], "material": "Materials/LightPatch"}]),
+    obj("Lamp", (LIGHT_X, 6, 6), comps=[
+        {"type": "Primitive", "shape": "Sphere", "size": [0.5, 0.5, 0.5], "material": "Materials/ViewNormal"}]),
+])
+
 level = {
     "name": "Level1",
     "components": [{
@@ -176,6 +221,7 @@ level = {
         "m_kCoverTriggels": ["Triggers/CoverOpener"],
         "m_kGameLevelPointion": ["RaceStart", "RaceFinish"],
         "m_iAiCount": 6,
+        "m_kLightAiList": ["Searchlight0"],
     }],
     "children": [
         triggers,
@@ -194,6 +240,7 @@ level = {
         geometry,
         props,
         police_routes,
+        searchlight,
     ],
 }
 
