@@ -10,9 +10,9 @@ bool ReportFaultOnce(const std::string& key, std::string_view text, LogLevel lev
   return true;
 }
 
-bool ReportFault(std::string_view object, std::string_view text, LogLevel level, std::source_location site) {
+bool ReportFault(std::string_view object, std::string_view text, LogLevel level, FaultSite site) {
   // The object is part of the key: two runners missing the same child are two lines.
-  std::string key = std::string(site.file_name()) + ":" + std::to_string(site.line()) + ":" + std::string(object);
+  std::string key = std::string(site.file) + ":" + std::to_string(site.line) + ":" + std::string(object);
   return ReportFaultOnce(key, text, level);
 }
 

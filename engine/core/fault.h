@@ -10,7 +10,6 @@
 // An exception that escapes a callback is reported through the same log by the callback
 // boundary, once per "Type.callback" site.
 #include <cstddef>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -18,6 +17,17 @@
 #include "engine/core/debug.h"
 
 namespace engine {
+
+// A call site, taken where a function with a defaulted `FaultSite site = FaultSite::Current()`
+// parameter is called. Not std::source_location: the web build's C++ library (LLVM 14's) has
+// none; both compilers have the builtins behind it.
+struct FaultSite {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr FaultSite Current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
 
 // The sites that have reported a fault; one per engine, so a new engine (a new test) starts
 // with none reported.
@@ -37,7 +47,7 @@ class FaultLog {
 // reports for `object`; later reports from the same site about the same object are dropped.
 // Returns whether the line was logged. Without a current engine every report is logged.
 bool ReportFault(std::string_view object, std::string_view text, LogLevel level = LogLevel::Warning,
-                 std::source_location site = std::source_location::current());
+                 FaultSite site = FaultSite::Current());
 
 // Logs `text` the first time `key` reports (a site that is not a line of code, such as
 // "Type.callback"). Returns whether the line was logged.
