@@ -18,10 +18,10 @@ struct AdsManagerState final : engine::Subsystem {
 
 AdsManagerState& State() { return engine::Engine::Current().Get<AdsManagerState>(); }
 
-// The SDK's callback information is a JSON object; anything else is written as a JSON string so
-// that a log line stays one line.
+// The SDK's callback information is a JSON object, written compact in its own key order; anything
+// else is written as a JSON string, so that a log line stays one line.
 std::string InfoText(const std::string& callbackInfo) {
-  const nlohmann::json info = nlohmann::json::parse(callbackInfo, nullptr, false);
+  const nlohmann::ordered_json info = nlohmann::ordered_json::parse(callbackInfo, nullptr, false);
   if (info.is_object()) return info.dump();
   return nlohmann::json(callbackInfo).dump();
 }
