@@ -4,6 +4,7 @@
 
 #include "engine/assets/player_prefs.h"
 #include "engine/core/engine.h"
+#include "engine/core/fault.h"
 #include "sdk/services.h"
 
 namespace {
@@ -91,9 +92,11 @@ void AdsManager::Awake() {
   adsRewardedId = settings.rewardedPlacementId.value_or("");
   adsInterstitialId = settings.interstitialPlacementId.value_or("");
   if (adsRewardedId.empty() || adsInterstitialId.empty())
-    engine::Debug::LogWarning(std::string("AdsManager: no valid ") +
-                              (adsRewardedId.empty() ? sdk::kKeyRewardedId : sdk::kKeyInterstitialId) +
-                              " setting; the ad SDK will refuse those requests");
+    engine::ReportFault(gameObject().name(),
+                        std::string("AdsManager: no valid ") +
+                            (adsRewardedId.empty() ? sdk::kKeyRewardedId : sdk::kKeyInterstitialId) +
+                            " setting; the ad SDK refuses those requests until settings.json or the environment "
+                            "gives one");
 }
 
 void AdsManager::Start() {

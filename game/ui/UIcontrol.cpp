@@ -9,6 +9,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/assets/player_prefs.h"
+#include "engine/core/fault.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -161,10 +162,11 @@ void UIcontrol::CloseEndScreens() {
 }
 
 void UIcontrol::SetDoubleControlActive(bool active) {
-  if (engine::Transform* doubleControl = doubletext->transform().parent())
-    doubleControl->gameObject().SetActive(active);
-  else
-    engine::Debug::LogError("UIcontrol: doubletext has no parent; there is no double-reward control to show or hide");
+  engine::Transform* doubleControl = doubletext->transform().parent();
+  LD_FAIL_IF(!doubleControl, gameObject().name(),
+             "UIcontrol: doubletext has no parent, so there is no double-reward control to show or hide; put the "
+             "text inside that control");
+  doubleControl->gameObject().SetActive(active);
 }
 
 void UIcontrol::NextLevel() {
