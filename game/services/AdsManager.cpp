@@ -161,9 +161,10 @@ void AdsManager::LoadInterstitialAdVideo() {
 
 void AdsManager::Update() {
   curLevel = engine::PlayerPrefs::GetInt("NowLevel", 1);
-  // Taken out under the lock and run outside it: an action may register new ones.
+  // Taken out under the lock and run outside it: an action may register new ones. One action
+  // that meets a missing object does not keep the others from running.
   for (Action& action : successCallback().TakeDue())
-    if (action) action();
+    if (action) engine::Scene::Guard(*this, "successCallback", action);
   if (!(InterstitialAdTime > aimInterstitialAdTime) && curLevel >= 2) InterstitialAdTime += engine::Time::deltaTime();
 }
 

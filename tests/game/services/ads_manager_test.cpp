@@ -281,6 +281,20 @@ TEST_F(AdsManagerTest, ARewardWithNoActionOnlySendsItsEventAndReloads) {
   EXPECT_EQ(AdsManager::successCallback().size(), 1u);
 }
 
+TEST_F(AdsManagerTest, AnActionThatMeetsAMissingObjectDoesNotStopTheOthers) {
+  Start();
+  Frames(1);
+  engine::Ref<engine::GameObject> gone(&engine_->scene().CreateGameObject("Gone"));
+  engine_->scene().Destroy(gone);
+  Frames(1);
+  AdsManager::successCallback().Replace([gone] { gone->SetActive(true); });
+  manager->onReward(Ads(), sdk::AdEventArgs{});
+  Frames(1);
+  EXPECT_EQ(AdEventCount("reward_received"), 1u);
+  EXPECT_EQ(engine::Debug::Sink().Count("MissingReference"), 1u);
+  EXPECT_EQ(AdsManager::successCallback().size(), 0u);
+}
+
 TEST_F(AdsManagerTest, ARewardedVideoPlaysInSimulatedTimeAndPaysTheFrameAfterItsReward) {
   Start(Sim(0.1, 1.0, 2.0));
   Frames(1);
