@@ -1,49 +1,18 @@
 // The screens' controls, clicked by name through the headless runner as a player would press them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "tests/app/run_lockdown.h"
-
-namespace fs = std::filesystem;
-using nlohmann::json;
+#include "tests/app/trace_run.h"
 
 namespace {
 
-struct HeadlessRun {
-  int exitCode = -1;
-  std::vector<json> lines;  // trace lines, then the summary
-  std::string err;
-};
+using test_app::Find;
+using test_app::Frame;
+using test_app::TracedRun;
 
-HeadlessRun RunPlan(const std::string& plan, const std::string& extra = "") {
-  fs::path d = test_app::FreshDir("screens");
-  test_app::RunResult r = test_app::RunLockdown("--headless --level 1 --trace --data-dir " + d.string() + " " + extra +
-                                                " --touch " + plan);
-  HeadlessRun run;
-  run.exitCode = r.exitCode;
-  run.err = r.err;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    json j = json::parse(line, nullptr, false);
-    if (!j.is_discarded()) run.lines.push_back(j);
-  }
-  fs::remove_all(d);
-  return run;
-}
-
-std::size_t Find(const HeadlessRun& r, std::size_t from, const std::string& key, const json& value = json()) {
-  for (std::size_t i = from; i < r.lines.size(); ++i)
-    if (r.lines[i].value("key", "") == key && (value.is_null() || r.lines[i]["value"] == value)) return i;
-  return std::string::npos;
-}
-
-long Frame(const HeadlessRun& r, std::size_t i) { return r.lines[i]["frame"].get<long>(); }
+TracedRun RunPlan(const std::string& plan) { return test_app::RunTraced("--level 1 --touch " + plan); }
 
 std::size_t Count(const std::string& text, const std::string& needle) {
   std::size_t n = 0;
@@ -54,7 +23,7 @@ std::size_t Count(const std::string& text, const std::string& needle) {
 }  // namespace
 
 TEST(ScreenControls, TheDebugPanelPausesPlayUntilItsCloseControl) {
-  HeadlessRun r = RunPlan("start,wait:4,click:DebugButton,drag:2,click:CloseDebugButton,drag:2");
+  TracedRun r = RunPlan("start,wait:4,click:DebugButton,drag:2,click:CloseDebugButton,drag:2");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::size_t open = Find(r, 0, "screen.debug", true);
   const std::size_t close = Find(r, open, "screen.debug", false);
@@ -82,7 +51,7 @@ TEST(ScreenControls, EverySettingsAndDebugControlTakesAClick) {
       "CloseAIButton",       "CloseDebugButton"};
   std::string plan;
   for (const std::string& c : controls) plan += (plan.empty() ? "" : ",wait:0.2,") + ("click:" + c);
-  HeadlessRun r = RunPlan(plan);
+  TracedRun r = RunPlan(plan);
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Count(r.err, "no clickable widget"), 0u) << r.err;
   EXPECT_EQ(Count(r.err, "MissingReference"), 0u) << r.err;
@@ -94,7 +63,7 @@ TEST(ScreenControls, EverySettingsAndDebugControlTakesAClick) {
 }
 
 TEST(ScreenControls, TheSettingsButtonRefusesAClickWhileThePanelScales) {
-  HeadlessRun r = RunPlan("click:SetButton,click:SetButton,wait:0.2,click:SetButton");
+  TracedRun r = RunPlan("click:SetButton,click:SetButton,wait:0.2,click:SetButton");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Count(r.err, "no clickable widget named 'SetButton'"), 1u) << r.err;
 }

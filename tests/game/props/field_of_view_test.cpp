@@ -143,7 +143,9 @@ TEST_F(FieldOfViewTest, EdgesOfObstaclesGetBisectedPoints) {
       EXPECT_NEAR(outline[58].z, 5.0f, 1e-3f);
       EXPECT_NEAR(outline[58].x, 1.0f, 2e-3f);
     }
-    if (c.iterations == 1) EXPECT_NEAR(outline[57].z, 5.0f, 1e-3f);  // 11.5 degrees hits
+    if (c.iterations == 1) {
+      EXPECT_NEAR(outline[57].z, 5.0f, 1e-3f);  // 11.5 degrees hits
+    }
     EXPECT_NEAR(outline.back().z, 5.0f, 1e-3f) << "the last ray ends on the wall";
     engine.scene().Destroy(&fov.gameObject());
     engine.Tick(kFrame);

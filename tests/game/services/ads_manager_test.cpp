@@ -51,13 +51,7 @@ class AdsManagerTest : public ::testing::Test {
   // The local SDKs with `sim`, initialised, and an engine that pumps them every frame as the
   // front ends do; then one ad manager, awake.
   void Start(sdk::SimulationConfig sim = Sim(), int nowLevel = 1) {
-    sdk::Settings s;
-    s.appId = kAppId;
-    s.appKey = kAppKey;
-    s.rewardedPlacementId = kRewardedId;
-    s.interstitialPlacementId = kInterstitialId;
-    s.simulation = sim;
-    ASSERT_TRUE(sdk::Services::InstallLocal(s, dir.str()));
+    ASSERT_TRUE(sdk::Services::InstallLocal(TestSettings(sim), dir.str()));
     sdk::Services::Ads().Init(kAppId, kAppKey);
     sdk::Services::Analytics().Initialize();
     engine::PlayerPrefs::SetInt("NowLevel", nowLevel);
@@ -189,12 +183,13 @@ TEST_F(AdsManagerTest, EveryHandlerWritesItsLineAndReloadsInItsOrder) {
   };
   engine::PlayerPrefs::SetInt("NowLevel", 3);
   Frames(1);
+  AdsManager& m = *manager;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     engine::Debug::Sink().Clear();
     const std::size_t loadsBefore = Calls(AdCall::Load, c.format);
     const std::size_t clicksBefore = AdEventCount("clicked");
-    (manager->*c.handler)(Ads(), e);
+    (m.*c.handler)(Ads(), e);
 
     const auto& log = engine::Debug::Sink().Entries();
     ASSERT_FALSE(log.empty());
@@ -210,8 +205,11 @@ TEST_F(AdsManagerTest, EveryHandlerWritesItsLineAndReloadsInItsOrder) {
     ASSERT_NE(lineAt, -1);
     const std::size_t loads = Calls(AdCall::Load, c.format) - loadsBefore;
     EXPECT_EQ(loads, c.reload == Reload::None ? 0u : 1u);
-    if (c.reload == Reload::First) EXPECT_LT(loadAt, lineAt);
-    if (c.reload == Reload::After) EXPECT_GT(loadAt, lineAt);
+    if (c.reload == Reload::First) {
+      EXPECT_LT(loadAt, lineAt);
+    } else if (c.reload == Reload::After) {
+      EXPECT_GT(loadAt, lineAt);
+    }
     const AdFormat otherFormat = c.format == R ? I : R;
     EXPECT_EQ(Calls(AdCall::Show, otherFormat) + Calls(AdCall::Show, c.format), 0u);
 
