@@ -24,10 +24,14 @@ void ConfigureProcess(const Options& options) {
   sdk::Services::InstallLocal(settings, dataDir);
 }
 
-void StartFrontEnd(engine::Engine& engine, int screenWidth, int screenHeight) {
+void StartFrontEnd(int screenWidth, int screenHeight) {
   engine::UI::SetScreenSize(screenWidth, screenHeight);
-  engine.SetFrameHook([](float dt) { sdk::Services::Pump(dt); });
   engine::Instantiate(engine::Resources::Load("Scene/Game"));
+}
+
+void RunFrame(engine::Engine& engine, float dt) {
+  engine.Tick(dt);
+  sdk::Services::Pump(dt);
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 // A traced headless run of the real binary, read back as JSON lines.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ struct TracedRun {
   int exitCode = -1;
   std::vector<nlohmann::json> lines;  // trace lines, then the summary
   std::string err;                    // the engine log
+  std::string analytics;              // analytics.jsonl as the run left it
 };
 
 // `args` follow "--headless --trace --data-dir <a fresh folder>".
@@ -30,6 +33,8 @@ inline TracedRun RunTraced(const std::string& args) {
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (!j.is_discarded()) run.lines.push_back(std::move(j));
   }
+  std::ifstream events(d / "analytics.jsonl");
+  run.analytics.assign(std::istreambuf_iterator<char>(events), {});
   fs::remove_all(d);
   return run;
 }

@@ -56,14 +56,17 @@ class AdsManagerTest : public ::testing::Test {
     sdk::Services::Analytics().Initialize();
     engine::PlayerPrefs::SetInt("NowLevel", nowLevel);
     engine_.emplace();
-    engine_->SetFrameHook([](float dt) { sdk::Services::Pump(dt); });
     manager = NewManager("Ads");
   }
   AdsManager* NewManager(const std::string& name) {
     return &engine_->scene().CreateGameObject(name).AddComponent<AdsManager>();
   }
+  // Each frame as the front ends run it: the engine's tick, then the SDK pump.
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_->Tick(kFrame);
+    for (int i = 0; i < n; ++i) {
+      engine_->Tick(kFrame);
+      sdk::Services::Pump(kFrame);
+    }
   }
   void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
 
@@ -321,7 +324,7 @@ TEST_F(AdsManagerTest, ARewardedVideoPlaysInSimulatedTimeAndPaysTheFrameAfterIts
   EXPECT_EQ(rewardAtFrame, -1) << "the video plays for 2 s";
   Seconds(0.2);
   ASSERT_NE(rewardAtFrame, -1);
-  EXPECT_EQ(paidAtFrame, rewardAtFrame) << "paid in the update of the frame that delivered the reward";
+  EXPECT_EQ(paidAtFrame, rewardAtFrame + 1) << "paid in the update of the frame after the reward";
   EXPECT_NE(LogIndexOf("Developer onReward------->"), -1);
 }
 
