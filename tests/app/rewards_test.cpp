@@ -44,16 +44,10 @@ json ValueAt(const TracedRun& r, const std::string& key, long frame) {
 
 long EndFrame(const TracedRun& r) { return r.lines.back()["frames"].get<long>(); }
 
-// Every template fault of the run is about the missing level 2 template.
-void ExpectOnlyTheMissingLevel2(const TracedRun& r) {
+// Level 2, built after the reward, comes without a template fault, like everything before it.
+void ExpectNoTemplateFault(const TracedRun& r) {
   std::istringstream log(r.err);
-  int faults = 0;
-  for (std::string line; std::getline(log, line);) {
-    if (line.find("template fault") == std::string::npos) continue;
-    ++faults;
-    EXPECT_NE(line.find("Level/Level2"), std::string::npos) << line;
-  }
-  EXPECT_GT(faults, 0) << "level 2 has no template yet";
+  for (std::string line; std::getline(log, line);) EXPECT_EQ(line.find("template fault"), std::string::npos) << line;
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ TEST(Rewards, TheSingleRewardStoresMoneyAndTheNextLevel) {
   EXPECT_EQ(progress[0]["status"], "complete");
   EXPECT_EQ(progress[0]["level"], "Level1");
   EXPECT_TRUE(Analytics(r, "ad").empty()) << "no interstitial on the first level";
-  ExpectOnlyTheMissingLevel2(r);
+  ExpectNoTemplateFault(r);
 }
 
 TEST(Rewards, TheDoubleRewardPlaysTheAdAndPaysTheFrameAfterItsReward) {
@@ -123,5 +117,5 @@ TEST(Rewards, TheDoubleRewardPlaysTheAdAndPaysTheFrameAfterItsReward) {
   for (const char* line : {"Developer show video....", "Developer onAdVideoStartEvent------->",
                            "Developer onReward------->", "Developer onAdVideoClosedEvent------->"})
     EXPECT_NE(next.err.find(line), std::string::npos) << line;
-  ExpectOnlyTheMissingLevel2(next);
+  ExpectNoTemplateFault(next);
 }
