@@ -66,7 +66,7 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
   {
     engine::Engine engine;
     engine::Random::InitState(options.seed);
-    StartFrontEnd(1080, 1920);
+    StartFrontEnd(engine, 1080, 1920);
     const RunStart runStart = RunStart::Now();
     if (hooks && hooks->started) hooks->started(engine);
     std::optional<Trace> trace;

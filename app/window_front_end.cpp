@@ -43,7 +43,7 @@ int RunWindow(const Options& options, std::ostream& out) {
     engine::Engine engine;
     engine::Random::InitState(options.seed);
     platform::GlesRenderer renderer(engine::Application::assetsPath() + "/Sprites");
-    StartFrontEnd(window.framebufferWidth(), window.framebufferHeight());
+    StartFrontEnd(engine, window.framebufferWidth(), window.framebufferHeight());
     platform::DevOverlay overlay(window);
     AddGamePanels(overlay);
     if (options.devOverlay) overlay.Toggle();
