@@ -17,11 +17,11 @@ using test_app::TracedRun;
 
 namespace {
 
-// Wins Level1 (the win panel opens at 49.3 s) and leaves the panel up until 50.1 s.
-constexpr const char* kWin = "start,wait:4,drag:12,wait:25,drag:5,wait:4";
+// Wins Level1 with seed 5 (the win panel opens at 43.3 s) and leaves the panel up until 44.4 s.
+constexpr const char* kWin = "start,wait:4,drag:11.3,wait:20,drag:5,wait:4";
 
 TracedRun AfterWin(const std::string& steps, const std::string& until) {
-  return test_app::RunTraced("--level 1 --seconds 120 --until " + until + " --touch " + kWin + "," + steps);
+  return test_app::RunTraced("--level 1 --seed 5 --seconds 120 --until " + until + " --touch " + kWin + "," + steps);
 }
 
 std::vector<json> Analytics(const TracedRun& r, const std::string& category) {
