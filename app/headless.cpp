@@ -67,6 +67,7 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
     engine::Engine engine;
     engine::Random::InitState(options.seed);
     StartFrontEnd(engine, 1080, 1920);
+    const RunStart runStart = RunStart::Now();
     if (hooks && hooks->started) hooks->started(engine);
     std::optional<Trace> trace;
     if (options.trace) trace.emplace(out);
@@ -83,10 +84,10 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
       ApplyInput(input);
       if (!options.recordFile.empty())
         for (const InputEvent& e : input) recording.events.emplace_back(f, e);
-      engine.Tick(static_cast<float>(kFrame));
+      RunFrame(engine, static_cast<float>(kFrame));
       ++ran;
       if (trace) trace->Observe(ran, static_cast<double>(ran) * kFrame);
-      if (!options.until.empty() && RunEventHappened(options.until)) {
+      if (!options.until.empty() && RunEventHappened(options.until, runStart)) {
         endedBy = options.until;
         break;
       }

@@ -39,7 +39,9 @@ int RunScreenshot(const Options& options, std::ostream& out) {
   std::optional<long> eventFrame;
   std::vector<std::uint8_t> pixels;
   HeadlessHooks hooks;
+  RunStart start;
   hooks.started = [&](engine::Engine&) {
+    start = RunStart::Now();
     // The layout keeps the headless runner's 1080 × 1920 screen (touch plans aim at it) when the
     // picture is portrait 9:16; other shapes lay the widgets out for the picture itself.
     if (options.width * 16 != options.height * 9) engine::UI::SetScreenSize(options.width, options.height);
@@ -48,7 +50,7 @@ int RunScreenshot(const Options& options, std::ostream& out) {
   };
   hooks.afterFrame = [&](long frame) {
     if (until.empty()) return true;
-    if (!eventFrame && RunEventHappened(until)) eventFrame = frame;
+    if (!eventFrame && RunEventHappened(until, start)) eventFrame = frame;
     return !eventFrame || frame - *eventFrame < kSettleFrames;
   };
   hooks.finished = [&](engine::Engine& engine) {

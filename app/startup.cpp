@@ -4,6 +4,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
+#include "engine/core/fault.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameTypes.h"
 #include "sdk/services.h"
@@ -25,9 +26,16 @@ void ConfigureProcess(const Options& options) {
 }
 
 void StartFrontEnd(engine::Engine& engine, int screenWidth, int screenHeight) {
+  // Templates instantiate into the current engine, which would then get the scene instead.
+  LD_FAIL_IF(&engine::Engine::Current() != &engine, "StartFrontEnd",
+             "StartFrontEnd: the engine passed is not the current one; construct it last or make it current");
   engine::UI::SetScreenSize(screenWidth, screenHeight);
-  engine.SetFrameHook([](float dt) { sdk::Services::Pump(dt); });
   engine::Instantiate(engine::Resources::Load("Scene/Game"));
+}
+
+void RunFrame(engine::Engine& engine, float dt) {
+  engine.Tick(dt);
+  sdk::Services::Pump(dt);
 }
 
 }  // namespace app

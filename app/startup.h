@@ -8,7 +8,10 @@ namespace app {
 // Data folder, log echo, prefs store, component types, and the local SDKs with the run's
 // simulated settings.
 void ConfigureProcess(const Options& options);
-// Screen size, the SDK pump in the frame, and the game scene ("Scene/Game").
+// Screen size and the game scene ("Scene/Game"), built in `engine`, which must be the current one.
 void StartFrontEnd(engine::Engine& engine, int screenWidth, int screenHeight);
+// One frame of `dt` seconds: the engine's tick, then the SDK pump. SDK events thus arrive between
+// frames, and what they leave for the game (a reward) shows in the next frame's updates.
+void RunFrame(engine::Engine& engine, float dt);
 
 }  // namespace app

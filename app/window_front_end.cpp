@@ -77,7 +77,7 @@ int RunWindow(const Options& options, std::ostream& out) {
           if (!overlay.WantsPointer()) engine::Input::Sys().Feed(e);
         if (bot) bot->BeforeFrame();
         const auto tickStart = Clock::now();
-        engine.Tick(dt);
+        RunFrame(engine, dt);
         if (frames > 0) tickMs += std::chrono::duration<double, std::milli>(Clock::now() - tickStart).count();
       } else {
         // Unfocused: the game waits; a cancelled finger still reaches it on the next tick.

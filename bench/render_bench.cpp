@@ -38,7 +38,7 @@ struct Level1InPlay {
     std::string why;
     auto plan = app::ParseTouchPlan("start,wait:4,drag:8", why);
     app::TouchBot bot(std::move(*plan), 1.0 / 60.0);
-    while (bot.BeforeFrame()) engine->Tick(1.0f / 60.0f);
+    while (bot.BeforeFrame()) app::RunFrame(*engine, 1.0f / 60.0f);
     renderer = std::make_unique<platform::GlesRenderer>(engine::Application::assetsPath() + "/Sprites");
     renderer->SetTargetSize(540, 960);
     ok = renderer->ok();

@@ -17,6 +17,7 @@ void RegisterGameUiTypes(engine::TypeRegistry& r);
 void RegisterTriggerTypes(engine::TypeRegistry& r);
 void RegisterPropTypes(engine::TypeRegistry& r);
 void RegisterGuardTypes(engine::TypeRegistry& r);
+void RegisterServiceTypes(engine::TypeRegistry& r);
 
 void RegisterAllTypes() {
   engine::TypeRegistry& r = engine::TypeRegistry::Instance();
@@ -33,4 +34,5 @@ void RegisterAllTypes() {
   RegisterTriggerTypes(r);
   RegisterPropTypes(r);
   RegisterGuardTypes(r);
+  RegisterServiceTypes(r);
 }

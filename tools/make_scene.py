@@ -56,6 +56,22 @@ rows = [ui(f"Row{i}", rt((0, 180 - 130 * i), (700, 110)), [image("row_normal"),
             ui("Badge", rt((-300, 0), (90, 90)), [image("badge_first", raycast=False)], active=False)])
         for i in range(4)]
 
+# The debug panel's controls: the panel's own handlers (three do nothing on purpose) and the
+# game controller's debug operations.
+def controller(method):
+    return {"target": "/GameController", "method": f"GameEntrance.{method}"}
+
+
+debug_controls = [
+    ("ChangeRoleModeButton", "Switch body", ["UIDeBug.OnChangeRoleModeClick", controller("ChangeMainPlayerBody")]),
+    ("ChangeCameraButton", "Switch camera", ["UIDeBug.OnChangeCameraClick", controller("ChangeCameraView")]),
+    ("MatchRoleAndAIButton", "Match bodies", ["UIDeBug.OnMatchRoleAndAIClick", controller("MatchAiAndMainPlayerBody")]),
+    ("CloseAIButton", "Remove rivals", [controller("CloseAIClick")]),
+    ("JobPoliceButton", "Toggle job police", [controller("CreateJobPolice")]),
+    ("RedEffectButton", "Toggle red overlay", [controller("ShowRedEffect")]),
+    ("CloseDebugButton", "Close", ["UIDeBug.OnCloseDebugUIClick"]),
+]
+
 canvas = {
     "name": "Canvas",
     "layer": "UI",
@@ -68,7 +84,7 @@ canvas = {
          "startUI": "StartUI", "GameUI": "GameUI", "DEBUGUI": "DebugUI",
          "ChangeImage": "row_highlight", "NormalImage": "row_normal",
          "winback": "EndUI/WinBack", "lostback": "EndUI/LostBack", "NoThanks": "EndUI/WinBack/NoThanks",
-         "rewardtext": "EndUI/WinBack/RewardText", "doubletext": "EndUI/WinBack/DoubleButton/DoubleText",
+         "rewardtext": "EndUI/WinBack/SingleButton/RewardText", "doubletext": "EndUI/WinBack/DoubleButton/DoubleText",
          "leveltext": "LevelText", "moneytext": "MoneyText", "m_GameEntrances": "/GameController",
          "AI_Names": names, "ThisSlider": "GameUI/Progress/Bar", "AIParentInSlider": "GameUI/Progress/AIMarkers",
          "m_redImage": "GameUI/RedImage"},
@@ -112,19 +128,29 @@ canvas = {
             ui("WinBack", rt(size=(900, 1300)), [image("panel_win"), {"type": "Animator", "controller": "Anim/Panel"}], [
                 label("Title", "ESCAPED!", rt((0, 520), (800, 150)), 96, (1, 0.85, 0.2, 1), (0, 0, 0, 1)),
                 ui("Rank", rt((0, 100), (760, 560)), [], rows),
-                label("RewardText", "200", rt((0, -260), (400, 100)), 72, (1, 0.85, 0.3, 1), (0, 0, 0, 1)),
-                ui("DoubleButton", rt((0, -420), (560, 160)), [image("button_video"), {"type": "Button", "onClick": []}],
+                ui("SingleButton", rt((0, -260), (400, 120)), [image("button_plain"),
+                                                               {"type": "Button", "onClick": ["UIcontrol.SingleClick"]}],
+                   [label("RewardText", "200", rt(**STRETCH), 72, (1, 0.85, 0.3, 1), (0, 0, 0, 1))]),
+                ui("DoubleButton", rt((0, -420), (560, 160)),
+                   [image("button_video"), {"type": "Button", "onClick": ["UIcontrol.DoubleClick"]}],
                    [label("DoubleText", "400", rt((60, 0), (300, 120)), 72)]),
-                ui("NoThanks", rt((0, -570), (360, 90)), [image("button_plain"), {"type": "Button", "onClick": []}],
+                # Declining the video takes the single reward.
+                ui("NoThanks", rt((0, -570), (360, 90)), [image("button_plain"),
+                                                         {"type": "Button", "onClick": ["UIcontrol.SingleClick"]}],
                    [label("Caption", "No, thanks", rt(**STRETCH), 44)]),
             ], active=False),
             ui("LostBack", rt(size=(900, 900)), [image("panel_lost"), {"type": "Animator", "controller": "Anim/Panel"}], [
                 label("Title", "CAUGHT!", rt((0, 280), (800, 150)), 96, (1, 0.3, 0.25, 1), (0, 0, 0, 1)),
-                button("RetryButton", rt((0, -220), (520, 170)), "button_retry", "TRY AGAIN", []),
+                button("RetryButton", rt((0, -220), (520, 170)), "button_retry", "TRY AGAIN", ["UIcontrol.resetgame"]),
             ], active=False),
         ], active=False),
+        # A faint corner control opens the developers' panel; the panel pauses play while it is up.
+        ui("DebugButton", rt((60, 60), (100, 100), anchor=(0, 0)), [
+            image("white", (1, 1, 1, 0.08)),
+            {"type": "Button", "onClick": ["UIcontrol.ShowDebugClick", {"target": "../DebugUI", "method": "Transform.Show"}]}]),
         ui("DebugUI", rt(**STRETCH), [image("white", (0, 0, 0, 0.6)), {"type": "UIDeBug"}], [
-            button("CloseButton", rt((0, -700), (400, 140)), "button_plain", "Close", ["UIDeBug.OnCloseDebugUIClick"]),
+            button(name, rt((0, 560 - 170 * i), (640, 130)), "button_plain", caption, calls, 48)
+            for i, (name, caption, calls) in enumerate(debug_controls)
         ], active=False),
     ],
 }
@@ -134,6 +160,7 @@ scene = {
     "children": [
         canvas,
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        {"name": "AdsManager", "components": [{"type": "AdsManager", "aimInterstitialAdTime": 15}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [4, 6, -14], "rotation": [21.5, -23.2, 0],
          "components": [{"type": "Camera", "fieldOfView": 55, "backgroundColor": [0.12, 0.13, 0.16, 1]},
                         {"type": "CameraFollow", "m_speed": 3}]},

@@ -126,6 +126,10 @@ void RegisterUiTypes(TypeRegistry& r) {
       .Field("onClick", &Button::onClick);
 
   r.Component<EventSystem>("EventSystem").Field("processTouches", &EventSystem::processTouches);
+
+  // A generic action on the target object, for a control that opens another panel:
+  // {"target": "../Panel", "method": "Transform.Show"}.
+  UiMethodRegistry::Instance().Register<Transform>("Show", [](Transform& t) { t.gameObject().SetActive(true); });
 }
 
 }  // namespace engine

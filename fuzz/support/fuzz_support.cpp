@@ -79,7 +79,7 @@ void TemplateTarget::Run(std::string_view templateText) const {
   engine::Engine engine;
   app::StartFrontEnd(engine, 1080, 1920);
   // Enough for every wake, start and a few physics steps with their trigger reports.
-  for (int i = 0; i < 10; ++i) engine.Tick(1.0f / 60.0f);
+  for (int i = 0; i < 10; ++i) app::RunFrame(engine, 1.0f / 60.0f);
 }
 
 }  // namespace fuzz

@@ -6,6 +6,8 @@
 #include "game/props/CoverAi.h"
 #include "game/props/EffectAction.h"
 #include "game/props/FieldAttackCheck.h"
+#include "game/props/FieldOfView.h"
+#include "game/props/Hideable.h"
 #include "game/props/LookAtCamera.h"
 #include "game/props/Round.h"
 #include "game/props/RubishCar.h"
@@ -20,4 +22,6 @@ void RegisterPropTypes(engine::TypeRegistry& r) {
   Round::Register(r);
   FieldAttackCheck::Register(r);
   CameraFollow::Register(r);
+  FieldOfView::Register(r);
+  Hideable::Register(r);
 }

@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "game/ui/UIcontrol.h"
 
 #include "engine/anim/animator.h"
 #include "engine/assets/player_prefs.h"
+#include "engine/core/fault.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -14,6 +18,8 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/flow/GameEntrance.h"
+#include "game/services/AdsManager.h"
+#include "game/services/SDKManager.h"
 
 engine::Ref<UIcontrol> UIcontrol::Instance;
 
@@ -35,6 +41,9 @@ void SetAlpha(engine::Image& image, float alpha) {
 }
 
 void SetShowFlag(engine::GameObject& panel, bool show) { panel.GetComponent<engine::Animator>()->SetBool("show", show); }
+
+// Level name of the level-complete event: "Level" and the stored level, no space.
+std::string StoredLevelName() { return "Level" + std::to_string(engine::PlayerPrefs::GetInt("NowLevel", 1)); }
 
 }  // namespace
 
@@ -141,9 +150,7 @@ void UIcontrol::ShowLostBack() {
   SetShowFlag(*lostback, true);
 }
 
-void UIcontrol::NextLevel() {
-  NoThanks->transform().SetLocalScale(engine::Vector3::zero());
-
+void UIcontrol::CloseEndScreens() {
   endUI->SetActive(false);
   lostback->SetActive(false);
   SetShowFlag(*lostback, false);
@@ -151,10 +158,20 @@ void UIcontrol::NextLevel() {
   SetShowFlag(*winback, false);
   startUI->SetActive(true);
   GameUI->SetActive(false);
-  if (engine::Transform* doubleControl = doubletext->transform().parent())
-    doubleControl->gameObject().SetActive(true);
-  else
-    engine::Debug::LogError("UIcontrol: doubletext has no parent; there is no double-reward control to show");
+  SetDoubleControlActive(true);
+}
+
+void UIcontrol::SetDoubleControlActive(bool active) {
+  engine::Transform* doubleControl = doubletext->transform().parent();
+  LD_FAIL_IF(!doubleControl, gameObject().name(),
+             "UIcontrol: doubletext has no parent, so there is no double-reward control to show or hide; put the "
+             "text inside that control");
+  doubleControl->gameObject().SetActive(active);
+}
+
+void UIcontrol::NextLevel() {
+  NoThanks->transform().SetLocalScale(engine::Vector3::zero());
+  CloseEndScreens();
 
   GameEntrance& game = *m_GameEntrances;
   // Template index 3 is the last: the stored level wraps to 1 (written so +1 cannot overflow).
@@ -162,6 +179,62 @@ void UIcontrol::NextLevel() {
   engine::PlayerPrefs::SetInt("NowLevel", game.m_iGameLevel + 1);
   game.InitLevel();
   moneytext->text = std::to_string(engine::PlayerPrefs::GetInt("NowMoney", 0));
+}
+
+void UIcontrol::resetgame() {
+  AdsManager::Instance()->showInterstitialVideo("Retry_Interstitial");
+  CloseEndScreens();
+  m_GameEntrances->InitLevel();
+}
+
+int UIcontrol::RewardValue(const std::string& text) {
+  // Surrounding blanks and a leading sign are part of a decimal integer; anything else, or a
+  // value outside 32 bits, is not a number here.
+  std::size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return 0;
+  const std::size_t end = text.find_last_not_of(" \t\r\n") + 1;
+  if (text[begin] == '+' && begin + 1 < end && text[begin + 1] != '-') ++begin;
+  std::int32_t value = 0;
+  const char* first = text.data() + begin;
+  const char* last = text.data() + end;
+  const auto [ptr, ec] = std::from_chars(first, last, value, 10);
+  if (ec != std::errc() || ptr != last) return 0;
+  return value;
+}
+
+int UIcontrol::AddMoney(int stored, int reward) {
+  const std::int64_t sum = static_cast<std::int64_t>(stored) + reward;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+void UIcontrol::AddReward(const engine::Text& reward) {
+  const int money = AddMoney(engine::PlayerPrefs::GetInt("NowMoney", 0), RewardValue(reward.text));
+  engine::PlayerPrefs::SetInt("NowMoney", money);
+  moneytext->text = std::to_string(money);
+}
+
+void UIcontrol::SingleClick() {
+  AdsManager::Instance()->showInterstitialVideo("NextLevel_Interstitial");
+  SDKManager::LogLevelComplete(StoredLevelName());
+  AddReward(*rewardtext);
+  NextLevel();
+}
+
+void UIcontrol::DoubleClick() {
+  AdsManager::Instance()->showRewardedVideo("DoubleClick_Reward");
+  engine::Ref<UIcontrol> self(*this);
+  AdsManager::successCallback().Replace([self] { self->DoubleReward(); });
+  SDKManager::LogLevelComplete(StoredLevelName());
+}
+
+void UIcontrol::DoubleReward() {
+  AddReward(*doubletext);
+  SetDoubleControlActive(false);
+  NextLevel();
+}
+
+void UIcontrol::ShowInterstitialVideo(const std::string& placement) {
+  AdsManager::Instance()->showInterstitialVideo(placement);
 }
 
 void UIcontrol::UpdatePlayerSlider(float percentage) { ThisSlider->SetValue(percentage); }

@@ -68,6 +68,13 @@ class UIcontrol : public engine::Behaviour {
   // Names in ranking order; rows beyond them get filler names from the pool.
   void ShowWinBack(const std::string& mainplayername, const std::vector<std::string>& name);
   void ShowLostBack();
+  // Lost panel's retry: an interstitial may show, then the same level is rebuilt.
+  void resetgame();
+  // The single reward: an interstitial may show, the level-complete event, the money, NextLevel.
+  void SingleClick();
+  // The doubled reward: asks for a rewarded video and leaves the double-reward action for its
+  // reward; logs the level-complete event at every press.
+  void DoubleClick();
   void NextLevel();
   // percentage: 0..1 along the bar.
   void UpdatePlayerSlider(float percentage);
@@ -75,12 +82,27 @@ class UIcontrol : public engine::Behaviour {
   void UpdateAISlider(float percentage, int id);
   void ResetSlider();
   void ShowDangerEffect(bool show);
+  void ShowInterstitialVideo(const std::string& placement);
   void ShowDebugClick() {}
   void CloseDebugUIClikc();
 
   static void Register(engine::TypeRegistry& r);
 
+  // The integer value of a reward text: what a plain decimal 32-bit integer reads, else 0.
+  static int RewardValue(const std::string& text);
+  // stored + reward, held at the 32-bit bounds instead of overflowing.
+  static int AddMoney(int stored, int reward);
+
  private:
+  // Runs when the ad manager delivers the rewarded video's reward.
+  void DoubleReward();
+  // Stored "NowMoney" + the reward text's value, stored and shown.
+  void AddReward(const engine::Text& reward);
+  // The screen changes shared by NextLevel and resetgame.
+  void CloseEndScreens();
+  // The double-reward control is the parent of doubletext.
+  void SetDoubleControlActive(bool active);
+
   std::vector<int> m_reportedMarkerIds;  // bad marker ids already logged
 };
 

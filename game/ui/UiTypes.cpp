@@ -17,6 +17,9 @@ void RegisterGameUiTypes(engine::TypeRegistry& r) {
   m.Register<UIcontrol>("bgmclick", &UIcontrol::bgmclick);
   m.Register<UIcontrol>("shockclick", &UIcontrol::shockclick);
   m.Register<UIcontrol>("NextLevel", &UIcontrol::NextLevel);
+  m.Register<UIcontrol>("resetgame", &UIcontrol::resetgame);
+  m.Register<UIcontrol>("SingleClick", &UIcontrol::SingleClick);
+  m.Register<UIcontrol>("DoubleClick", &UIcontrol::DoubleClick);
   m.Register<UIcontrol>("ShowDebugClick", &UIcontrol::ShowDebugClick);
   m.Register<UIcontrol>("CloseDebugUIClikc", &UIcontrol::CloseDebugUIClikc);
   m.Register<UIDeBug>("OnChangeRoleModeClick", &UIDeBug::OnChangeRoleModeClick);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -174,12 +175,25 @@ TEST(HeadlessRunner, StartsTheSdksInOrderWithoutRevealingCredentials) {
     ASSERT_NE(p, std::string::npos) << line << " missing or out of order in:\n" << r.err;
     at = p;
   }
-  for (const std::string& secret : {appId, appKey, std::string("rew0000000001a"), std::string("int0000000001b")}) {
+  std::ifstream a(d / "analytics.jsonl");
+  const std::string analytics((std::istreambuf_iterator<char>(a)), {});
+  for (const std::string& secret : {appId, appKey}) {
     EXPECT_EQ(r.err.find(secret), std::string::npos) << "credential in the log";
     EXPECT_EQ(r.out.find(secret), std::string::npos) << "credential on stdout";
-    std::ifstream a(d / "analytics.jsonl");
-    std::string all((std::istreambuf_iterator<char>(a)), {});
-    EXPECT_EQ(all.find(secret), std::string::npos) << "credential in analytics.jsonl";
+    EXPECT_EQ(analytics.find(secret), std::string::npos) << "credential in analytics.jsonl";
   }
+  // Placement ids travel in every ad request; they show only in the ad manager's own lines.
+  std::size_t placementLines = 0;
+  for (const std::string& placement : {std::string("rew0000000001a"), std::string("int0000000001b")}) {
+    EXPECT_EQ(r.out.find(placement), std::string::npos) << "placement id on stdout";
+    EXPECT_EQ(analytics.find(placement), std::string::npos) << "placement id in analytics.jsonl";
+    std::istringstream log(r.err);
+    for (std::string line; std::getline(log, line);) {
+      if (line.find(placement) == std::string::npos) continue;
+      ++placementLines;
+      EXPECT_NE(line.find("Developer callback on"), std::string::npos) << line;
+    }
+  }
+  EXPECT_GE(placementLines, 2u) << "both ads load within 2 s:\n" << r.err;
   fs::remove_all(d);
 }

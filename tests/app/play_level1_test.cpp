@@ -1,52 +1,26 @@
 // Plays Level1 headless through the real binary and reads its trace, as a player would watch it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "tests/app/run_lockdown.h"
+#include "tests/app/trace_run.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
-struct Play {
-  int exitCode = -1;
-  std::vector<json> lines;  // trace lines, then the summary
-};
+using Play = test_app::TracedRun;
+using test_app::Find;
+using test_app::Frame;
+using test_app::T;
 
 Play RunPlay(const std::string& plan, const std::string& extra = "") {
-  fs::path d = test_app::FreshDir("play");
-  test_app::RunResult r = test_app::RunLockdown("--headless --level 1 --trace --data-dir " + d.string() + " --touch " +
-                                                plan + (extra.empty() ? "" : " " + extra));
-  Play p;
-  p.exitCode = r.exitCode;
-  std::istringstream in(r.out);
-  for (std::string line; std::getline(in, line);) {
-    json j = json::parse(line, nullptr, false);
-    if (!j.is_discarded()) p.lines.push_back(j);
-  }
-  fs::remove_all(d);
-  return p;
+  return test_app::RunTraced("--level 1 --touch " + plan + (extra.empty() ? "" : " " + extra));
 }
-
-// Index of the first trace line at or after `from` with this key (and value, when given).
-std::size_t Find(const Play& p, std::size_t from, const std::string& key, const json& value = json()) {
-  for (std::size_t i = from; i < p.lines.size(); ++i) {
-    const json& l = p.lines[i];
-    if (l.value("key", "") == key && (value.is_null() || l["value"] == value)) return i;
-  }
-  return std::string::npos;
-}
-
-double T(const Play& p, std::size_t i) { return p.lines[i]["t"].get<double>(); }
-long Frame(const Play& p, std::size_t i) { return p.lines[i]["frame"].get<long>(); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/debug.h"
+#include "sdk/settings.h"
 
 namespace sdktest {
 
@@ -20,6 +21,17 @@ inline const std::string kAppId = "a0123456789abc";
 inline const std::string kAppKey = "0123456789abcdef0123456789abcdef0";
 inline const std::string kRewardedId = "rewardedunit01";
 inline const std::string kInterstitialId = "interstunit001";
+
+// Settings with the credentials above and the given simulation.
+inline sdk::Settings TestSettings(sdk::SimulationConfig sim = {}) {
+  sdk::Settings s;
+  s.appId = kAppId;
+  s.appKey = kAppKey;
+  s.rewardedPlacementId = kRewardedId;
+  s.interstitialPlacementId = kInterstitialId;
+  s.simulation = sim;
+  return s;
+}
 
 class TempDir {
  public:

@@ -10,21 +10,17 @@ namespace {
 
 using namespace sdktest;
 
-sdk::Settings TestSettings() {
-  sdk::Settings s;
-  s.appId = kAppId;
-  s.appKey = kAppKey;
-  s.rewardedPlacementId = kRewardedId;
-  s.interstitialPlacementId = kInterstitialId;
-  s.simulation.adLatencySeconds = 0.5;
-  return s;
+sdk::Settings HalfSecondLatency() {
+  sdk::SimulationConfig sim;
+  sim.adLatencySeconds = 0.5;
+  return TestSettings(sim);
 }
 
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::Sink().Clear();
-    ASSERT_TRUE(sdk::Services::InstallLocal(TestSettings(), dir.str()));
+    ASSERT_TRUE(sdk::Services::InstallLocal(HalfSecondLatency(), dir.str()));
   }
   void TearDown() override { sdk::Services::Shutdown(); }
   TempDir dir;

@@ -24,6 +24,7 @@
 #include "game/props/PropTypes.h"
 #include "game/runners/Player.h"
 #include "game/runners/RunnerTypes.h"
+#include "game/services/ServiceTypes.h"
 #include "game/triggers/EndStriggle.h"
 #include "game/triggers/HideCatchTriigle.h"
 #include "game/triggers/PoliceTriggle.h"
@@ -50,6 +51,7 @@ inline void RegisterFlowSceneTypes() {
   PoliceTriggle::Register(r);
   RegisterFlowTypes(r);
   RegisterGameUiTypes(r);
+  RegisterServiceTypes(r);
 }
 
 class FlowScene {

@@ -129,6 +129,16 @@ TEST_F(EmoticonTest, GuardBubbleShowsItsFrameWithoutTheLock) {
   EXPECT_FALSE(r.player->m_kShowEmoticon);
   for (int i = 0; i < 11; ++i) s.engine.Tick(0.1f);
   EXPECT_FALSE(r.frame->activeSelf());
+
+  // A second request restarts the display; the first one's end no longer hides the frame.
+  r.emoticon->ShowPoliceEmoticon();
+  for (int i = 0; i < 6; ++i) s.engine.Tick(0.1f);
+  r.emoticon->ShowPoliceEmoticon();
+  for (int i = 0; i < 6; ++i) s.engine.Tick(0.1f);
+  EXPECT_TRUE(r.frame->activeSelf()) << "1.2 s after the first request, 0.6 s after the second";
+  for (int i = 0; i < 5; ++i) s.engine.Tick(0.1f);
+  EXPECT_FALSE(r.frame->activeSelf());
+  EXPECT_FALSE(r.player->m_kShowEmoticon);
 }
 
 }  // namespace

@@ -16,16 +16,6 @@ namespace {
 using namespace sdktest;
 using sdk::AdCall;
 
-sdk::Settings TestSettings(sdk::SimulationConfig sim = {}) {
-  sdk::Settings s;
-  s.appId = kAppId;
-  s.appKey = kAppKey;
-  s.rewardedPlacementId = kRewardedId;
-  s.interstitialPlacementId = kInterstitialId;
-  s.simulation = sim;
-  return s;
-}
-
 sdk::SimulationConfig Sim(sdk::UserLocation region, sdk::GdprLevel level) {
   sdk::SimulationConfig c;
   c.region = region;

@@ -13,8 +13,11 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_methods.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/UIDeBug.h"
 #include "game/ui/UIbase.h"
+#include "sdk/local_analytics.h"
+#include "sdk/services.h"
 #include "tests/game/flow/flow_scene.h"
 
 using engine::Vector3;
@@ -39,6 +42,35 @@ RowView Row(const UIcontrol& ui, std::size_t i) {
 }
 
 const engine::Color kOtherRow{0.3529412f, 0.38431373f, 0.40392157f, 1.0f};
+
+// Analytics kept in memory for one test; the ad SDK is the uninitialised stand-in, so no ad is
+// ever ready and the reward is delivered by hand.
+class MemoryAnalytics {
+ public:
+  MemoryAnalytics() {
+    sdk::LocalAnalytics::Options o;
+    o.writeFile = false;
+    sdk::Services::Install(nullptr, std::make_unique<sdk::LocalAnalytics>(std::move(o)));
+  }
+  ~MemoryAnalytics() { sdk::Services::Shutdown(); }
+  MemoryAnalytics(const MemoryAnalytics&) = delete;
+  MemoryAnalytics& operator=(const MemoryAnalytics&) = delete;
+
+  // The level texts of the level-complete events, in order.
+  static std::vector<std::string> Completed() {
+    std::vector<std::string> out;
+    for (const auto& r : sdk::Services::LocalEvents()->Records()) {
+      if (r.kind != sdk::AnalyticsRecord::Kind::Progression) continue;
+      const nlohmann::json j = nlohmann::json::parse(r.line);
+      if (j["status"] == "complete") out.push_back(j["level"]);
+    }
+    return out;
+  }
+};
+
+void Reward() {
+  AdsManager::Instance()->onReward(sdk::Services::Ads(), sdk::AdEventArgs{});
+}
 
 TEST(Screens, WakeReadsMoneyRowsAndHidesTheDangerOverlay) {
   FlowScene s(1, 250);
@@ -176,6 +208,115 @@ TEST(Screens, NextLevelStoresTheNextLevelAndRebuilds) {
   }
 }
 
+TEST(Screens, RewardsPayAndAdvanceTheLevel) {
+  struct Case {
+    const char* name;
+    bool doubled;
+    int money;
+    const char* reward;  // text of rewardtext (single) or doubletext (double)
+    int moneyAfter;
+  };
+  const Case cases[] = {
+      {"single", false, 0, "200", 200},
+      {"double", true, 0, "400", 400},
+      {"single, near the top", false, INT32_MAX - 100, "200", INT32_MAX},
+      {"double, at the top", true, INT32_MAX, "400", INT32_MAX},
+      {"single, not a number", false, 50, "lots", 50},
+      {"double, too large to read", true, 50, "99999999999", 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryAnalytics analytics;
+    FlowScene s(1, c.money);
+    UIcontrol& ui = *s.ui;
+    ui.ShowWinBack("Me", {"Me"});
+    (c.doubled ? ui.doubletext : ui.rewardtext)->text = c.reward;
+    const engine::Ref<GameSceneLevel> before = s.game->m_kGameSceneLv;
+
+    if (c.doubled) {
+      ui.DoubleClick();
+      s.Frames(3);
+      EXPECT_TRUE(ui.winback->activeSelf()) << "no reward yet: the win panel stays";
+      EXPECT_EQ(engine::PlayerPrefs::GetInt("NowLevel", 0), 1);
+      EXPECT_EQ(AdsManager::successCallback().size(), 1u);
+      Reward();
+      s.Frames(1);
+    } else {
+      ui.SingleClick();
+    }
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("NowMoney", -1), c.moneyAfter);
+    EXPECT_EQ(ui.moneytext->text, std::to_string(c.moneyAfter));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("NowLevel", 0), 2);
+    ASSERT_TRUE(s.game->m_kGameSceneLv);
+    EXPECT_NE(s.game->m_kGameSceneLv, before) << "the next level was built";
+    EXPECT_EQ(s.game->m_kGameSceneLv->gameObject().name(), "Level2");
+    EXPECT_FALSE(ui.winback->activeSelf());
+    EXPECT_TRUE(ui.startUI->activeSelf());
+    EXPECT_TRUE(ui.doubletext->transform().parent()->gameObject().activeSelf());
+    EXPECT_EQ(MemoryAnalytics::Completed(), std::vector<std::string>{"Level1"});
+    EXPECT_EQ(AdsManager::successCallback().size(), 0u);
+  }
+}
+
+TEST(Screens, PressingDoubleTwiceRegistersOnceAndLogsTwice) {
+  MemoryAnalytics analytics;
+  FlowScene s(2, 10);
+  UIcontrol& ui = *s.ui;
+  ui.ShowWinBack("Me", {"Zed", "Me"});
+  ASSERT_EQ(ui.doubletext->text, "200");
+  ui.DoubleClick();
+  ui.DoubleClick();
+  EXPECT_EQ(AdsManager::successCallback().size(), 1u);
+  EXPECT_EQ(MemoryAnalytics::Completed(), (std::vector<std::string>{"Level2", "Level2"}));
+  Reward();
+  s.Frames(1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("NowMoney", 0), 210) << "paid once";
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("NowLevel", 0), 3);
+  s.Frames(2);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("NowMoney", 0), 210);
+}
+
+TEST(Screens, RetryRebuildsTheSameLevelAndLogsNothing) {
+  MemoryAnalytics analytics;
+  FlowScene s(2, 30);
+  UIcontrol& ui = *s.ui;
+  ui.startgame();
+  ui.GameUI->SetActive(true);
+  ui.ShowLostBack();
+  const engine::Ref<GameSceneLevel> before = s.game->m_kGameSceneLv;
+
+  ui.resetgame();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("NowLevel", 0), 2);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("NowMoney", 0), 30);
+  ASSERT_TRUE(s.game->m_kGameSceneLv);
+  EXPECT_NE(s.game->m_kGameSceneLv, before);
+  EXPECT_EQ(s.game->m_kGameSceneLv->gameObject().name(), "Level2");
+  EXPECT_FALSE(ui.endUI->activeSelf());
+  EXPECT_FALSE(ui.lostback->activeSelf());
+  EXPECT_FALSE(ShowFlag(ui.lostback));
+  EXPECT_TRUE(ui.startUI->activeSelf());
+  EXPECT_FALSE(ui.GameUI->activeSelf());
+  EXPECT_TRUE(MemoryAnalytics::Completed().empty());
+}
+
+TEST(Screens, RewardTextsReadAsPlainIntegers) {
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {{"200", 200},       {" 42\t", 42},          {"+7", 7},     {"-5", -5},
+                        {"", 0},            {"  ", 0},               {"abc", 0},    {"12abc", 0},
+                        {"1e3", 0},         {"0x10", 0},             {"+-1", 0},    {"+", 0},
+                        {"2147483647", INT32_MAX}, {"2147483648", 0}, {"-2147483648", INT32_MIN},
+                        {"-2147483649", 0}, {"99999999999999999999", 0}};
+  for (const Case& c : cases) EXPECT_EQ(UIcontrol::RewardValue(c.text), c.value) << '"' << c.text << '"';
+
+  EXPECT_EQ(UIcontrol::AddMoney(100, 400), 500);
+  EXPECT_EQ(UIcontrol::AddMoney(INT32_MAX - 1, 400), INT32_MAX);
+  EXPECT_EQ(UIcontrol::AddMoney(INT32_MIN, -5), INT32_MIN);
+  EXPECT_EQ(UIcontrol::AddMoney(-10, 4), -6);
+}
+
 TEST(Screens, AiMarkersMoveAndBadMarkerIdsAreLoggedOnce) {
   FlowScene s(1);
   UIcontrol& ui = *s.ui;
@@ -297,7 +438,7 @@ TEST(Screens, StartAndDebugPanelsClose) {
 TEST(Screens, HandlersAreBoundByName) {
   RegisterFlowSceneTypes();
   for (const char* name : {"UIcontrol.startgame", "UIcontrol.SetbackDo", "UIcontrol.bgmclick", "UIcontrol.shockclick",
-                           "UIcontrol.NextLevel", "UIcontrol.CloseDebugUIClikc", "UIDeBug.OnCloseDebugUIClick",
+                           "UIcontrol.NextLevel", "UIcontrol.resetgame", "UIcontrol.SingleClick", "UIcontrol.DoubleClick", "UIcontrol.CloseDebugUIClikc", "UIDeBug.OnCloseDebugUIClick",
                            "GameEntrance.UIStartGame", "GameEntrance.ChangeCameraView", "GameEntrance.CloseAIClick",
                            "GameEntrance.ChangeMainPlayerBody", "GameEntrance.MatchAiAndMainPlayerBody",
                            "GameEntrance.CreateJobPolice", "GameEntrance.ShowRedEffect"})
