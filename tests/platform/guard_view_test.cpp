@@ -12,6 +12,7 @@
 #include "app/touch_plan.h"
 #include "app/run_lockdown.h"
 #include "engine/assets/player_prefs.h"
+#include "game/guards/PoliceAI.h"
 #include "engine/assets/resources.h"
 #include "engine/core/application.h"
 #include "engine/core/core.h"
@@ -28,10 +29,17 @@ constexpr int kW = 540, kH = 960;
 
 struct Fan {
   engine::MeshRenderer* renderer = nullptr;
-  engine::Vector3 centre;  // world
+  engine::Vector3 centre;               // world
+  std::vector<engine::Vector3> points;  // world: centres of a few of its triangles
 };
 
-// The shown fans whose material has the name, with their triangles' centre in the world.
+bool UnderPolice(const engine::Transform& t) {
+  for (const engine::Transform* p = &t; p; p = p->parent())
+    if (p->gameObject().GetComponent<PoliceAI>()) return true;
+  return false;
+}
+
+// The shown police fans whose material has the name, with their triangles' centre in the world.
 std::vector<Fan> FansWith(engine::Scene& scene, const std::string& material) {
   std::vector<Fan> fans;
   std::vector<engine::Transform*> stack = scene.Roots();
@@ -43,11 +51,20 @@ std::vector<Fan> FansWith(engine::Scene& scene, const std::string& material) {
     auto mr = t->gameObject().GetComponent<engine::MeshRenderer>();
     auto mf = t->gameObject().GetComponent<engine::MeshFilter>();
     if (!mr || !mf || !mr->enabled() || !mr->sharedMaterial() || mr->sharedMaterial()->name != material) continue;
+    if (!UnderPolice(*t)) continue;  // a searchlight's eye shares the material but lights a patch instead
     const auto& mesh = mf->sharedMesh();
     if (!mesh || mesh->triangles().empty()) continue;
+    const std::vector<int>& tris = mesh->triangles();
     engine::Vector3 sum;
-    for (int i : mesh->triangles()) sum += t->TransformPoint(mesh->vertices()[static_cast<std::size_t>(i)]);
-    fans.push_back({mr.Get(), sum / static_cast<float>(mesh->triangles().size())});
+    for (int i : tris) sum += t->TransformPoint(mesh->vertices()[static_cast<std::size_t>(i)]);
+    Fan fan{mr.Get(), sum / static_cast<float>(tris.size()), {}};
+    const std::size_t count = tris.size() / 3, step = std::max<std::size_t>(1, count / 8);
+    for (std::size_t k = 0; k < count; k += step) {
+      engine::Vector3 c;
+      for (std::size_t v = 0; v < 3; ++v) c += t->TransformPoint(mesh->vertices()[static_cast<std::size_t>(tris[k * 3 + v])]);
+      fan.points.push_back(c / 3.0f);
+    }
+    fans.push_back(std::move(fan));
   }
   return fans;
 }
@@ -132,14 +149,21 @@ TEST_F(GuardView, AFanShowsInItsColourAndTurnsToTheAlarmAfterACatch) {
     if (std::fabs(ndc.x) < 0.7f && std::fabs(ndc.y) < 0.6f) fan = f;
   }
   const engine::Color normal = fan.renderer->sharedMaterial()->color;
+  // The fan tints what is behind it toward its own colour, where nothing stands in front of it
+  // (a runner or a wall can cover any one point of the fan, so a few of its triangles are tried).
   bool on = false;
-  const auto withFan = ColourAt(fan.centre, on);
-  ASSERT_TRUE(on);
-  fan.renderer->SetEnabled(false);
-  const auto floor = ColourAt(fan.centre, on);
-  fan.renderer->SetEnabled(true);
-  // The fan tints what is behind it toward its own colour.
-  EXPECT_LT(Distance(withFan, normal) + 20, Distance(floor, normal));
+  int shown = 0, tinted = 0;
+  for (const engine::Vector3& p : fan.points) {
+    const auto withFan = ColourAt(p, on);
+    if (!on) continue;
+    fan.renderer->SetEnabled(false);
+    const auto behind = ColourAt(p, on);
+    fan.renderer->SetEnabled(true);
+    ++shown;
+    if (Distance(withFan, normal) + 20 < Distance(behind, normal)) ++tinted;
+  }
+  ASSERT_GT(shown, 0);
+  EXPECT_GT(tinted * 2, shown) << tinted << " of " << shown << " points of the fan show its tint";
 
   // Run on until a runner is caught: a fan takes the alarm look.
   ASSERT_TRUE(Play("drag:60", [&] { return !FansWith(engine->scene(), "ViewAlarm").empty(); }))
