@@ -7,6 +7,7 @@
 #include "app/level_check.h"
 #include "engine/assets/resources.h"
 #include "engine/core/core.h"
+#include "engine/core/json_text.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -177,10 +178,10 @@ int RunAssetCheck(std::ostream& out) {
   Findings f = CheckAssets();
   for (const CheckFinding& c : f.list()) {
     nlohmann::json line = {{"file", c.file}, {"pointer", c.pointer}, {"problem", c.problem}};
-    out << line.dump() << "\n";
+    out << engine::ToJsonText(line) << "\n";
   }
   nlohmann::json summary = {{"templates", ObjectTemplates().size()}, {"problems", f.list().size()}};
-  out << summary.dump() << std::endl;
+  out << engine::ToJsonText(summary) << std::endl;
   return f.list().empty() ? 0 : 1;
 }
 

@@ -2,10 +2,13 @@
 // Persistent integers by key, as the game keeps its level and money.
 //
 // Stored as one JSON object in <data dir>/prefs.json. Every SetInt is written through at once
-// with an atomic replace (temporary file, flush, fsync, rename), so a crash leaves either the old
-// or the new file, never a torn one. A damaged or unreadable file gives the defaults, is moved
-// aside beside it (prefs.json.damaged, .damaged.1, ...) and is logged once. A stored value
-// outside the 32-bit range counts as damage.
+// with an atomic replace (a temporary file of that write's own, flush, fsync, rename), so a crash
+// leaves either the old or the new file, never a torn one. Games sharing a data folder take turns
+// through an advisory lock (prefs.json.lock); the first access cleans up the temporary files that
+// a killed write left. Only a regular file of at most 1 MiB is read. A value outside the 32-bit
+// range, or not a whole number, is damage: the file is moved aside beside it (prefs.json.damaged,
+// .damaged.1, ...; a kept copy is never replaced), that is logged once, and every other key keeps
+// its value, written back at once. A file that is not a JSON object gives the defaults.
 #include <functional>
 #include <map>
 #include <string>

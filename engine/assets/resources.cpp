@@ -33,7 +33,7 @@ const std::unordered_set<std::string>& ObjectKeys() {
   return keys;
 }
 
-void ValidateObject(const Json& j, DecodeContext& c, int depth);
+void ValidateObject(const Json& j, DecodeContext& c, int depth, std::size_t& objects);
 
 void ValidateComponent(const Json& j, DecodeContext& c) {
   if (!j.is_object()) c.Fail("expected a component object");
@@ -68,7 +68,9 @@ void ValidatePose(const Json& j, DecodeContext& c) {
   }
 }
 
-void ValidateObject(const Json& j, DecodeContext& c, int depth) {
+// `objects` counts what the template builds so far, nested templates included; the walk stops at
+// the cap, so a template that multiplies instances of others costs no more than the cap to refuse.
+void ValidateObject(const Json& j, DecodeContext& c, int depth, std::size_t& objects) {
   if (depth > kMaxTemplateDepth) c.Fail("templates nest too deeply (a template that contains itself?)");
   if (!j.is_object()) c.Fail("expected an object");
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -108,9 +110,12 @@ void ValidateObject(const Json& j, DecodeContext& c, int depth) {
     DecodeContext sub;
     sub.file = ResourceFileName(it->get<std::string>());
     sub.validateOnly = true;
-    ValidateObject(nested, sub, depth + 1);
+    ValidateObject(nested, sub, depth + 1, objects);
     return;
   }
+  if (++objects > kMaxTemplateObjects)
+    c.Fail("the template builds more than " + std::to_string(kMaxTemplateObjects) +
+           " objects (nested templates included)");
   if (auto it = j.find("components"); it != j.end()) {
     DecodeContext::Scope s(c, "components");
     if (!it->is_array()) c.Fail("expected a list of components");
@@ -124,7 +129,7 @@ void ValidateObject(const Json& j, DecodeContext& c, int depth) {
     if (!it->is_array()) c.Fail("expected a list of objects");
     for (std::size_t i = 0; i < it->size(); ++i) {
       DecodeContext::Scope si(c, std::to_string(i));
-      ValidateObject((*it)[i], c, depth + 1);
+      ValidateObject((*it)[i], c, depth + 1, objects);
     }
   }
 }
@@ -220,7 +225,8 @@ std::shared_ptr<const Prefab> LoadPrefab(const std::string& path) {
     DecodeContext v;
     v.file = ResourceFileName(path);
     v.validateOnly = true;
-    ValidateObject(j, v, 0);
+    std::size_t objects = 0;
+    ValidateObject(j, v, 0, objects);
     auto p = std::make_shared<Prefab>();
     p->path = path;
     p->file = v.file;

@@ -4,6 +4,7 @@
 // Resources::Load("Role/Player") reads assets/Role/Player.json. A path that is absolute,
 // contains "..", a backslash or a NUL byte is refused. Faults are logged with the file and the
 // JSON pointer of the offending value, and the load returns null.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,11 @@
 #include "engine/core/game_object.h"
 
 namespace engine {
+
+// Most objects one template may build, counting those of the templates it instantiates. Far above
+// any authored template (the game scene builds 69); beyond it the load is a template fault, so a
+// damaged or hostile file cannot make the game build for minutes.
+inline constexpr std::size_t kMaxTemplateObjects = 16384;
 
 // A parsed, validated object template.
 class Prefab {

@@ -1,5 +1,6 @@
 #pragma once
 // Components live on a GameObject, which owns them. Behaviours receive the engine's callbacks.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -71,6 +72,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool enabledCalled_ = false;  // OnEnable has run and OnDisable has not since
   bool started_ = false;
+  std::size_t sceneSlot_ = 0;  // index in the scene's behaviour list; set and renumbered by Scene
 };
 
 }  // namespace engine

@@ -114,6 +114,7 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool pendingDestroy_ = false;
+  std::size_t sceneSlot_ = 0;  // index in the scene's object list; set and renumbered by Scene
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

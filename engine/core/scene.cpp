@@ -26,6 +26,7 @@ Scene& Scene::Current() { return Engine::Current().scene(); }
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& go = *objects_.back();
+  go.sceneSlot_ = objects_.size() - 1;
   if (parent) {
     // A new object has no components to wake yet; only the parent link matters.
     go.transform_->parent_ = parent;
@@ -99,7 +100,7 @@ void Scene::DestroyComponentNow(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
     b->SetEnabledState(false);
     StopTasksOf(*b);
-    std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    DropBehaviour(b);
   }
   if (c->awoken_) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
   auto& comps = go.components_;
@@ -108,10 +109,17 @@ void Scene::DestroyComponentNow(Component* c) {
   dirty_ = true;
 }
 
+void Scene::DropBehaviour(Behaviour* b) {
+  LD_ASSERT(b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b, "behaviour slot out of date");
+  if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b) behaviours_[b->sceneSlot_] = nullptr;
+}
+
 void Scene::DestroyObjectNow(GameObject* go) {
-  // Children first, so that each object's own callbacks still see a valid parent chain.
+  // Children first, so that each object's own callbacks still see a valid parent chain. Last
+  // child first: each then leaves its parent's list from the end, which keeps tearing down a
+  // wide tree linear, and the list never holds a child already gone.
   std::vector<Transform*> kids = go->transform().children();
-  for (Transform* k : kids) DestroyObjectNow(&k->gameObject());
+  for (auto k = kids.rbegin(); k != kids.rend(); ++k) DestroyObjectNow(&(*k)->gameObject());
 
   bool wasActive = go->activeInHierarchy();
   for (std::size_t i = go->components_.size(); i-- > 0;) {
@@ -127,12 +135,11 @@ void Scene::DestroyObjectNow(GameObject* go) {
     if (c->awoken_ && !dynamic_cast<Transform*>(c)) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
   }
   for (auto& c : go->components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-      std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) DropBehaviour(b);
   go->transform().DetachFromParent();
   dontDestroy_.erase(go->handle().index);
-  auto it = std::find_if(objects_.begin(), objects_.end(), [go](const auto& p) { return p.get() == go; });
-  if (it != objects_.end()) it->reset();
+  LD_ASSERT(go->sceneSlot_ < objects_.size() && objects_[go->sceneSlot_].get() == go, "object slot out of date");
+  if (go->sceneSlot_ < objects_.size() && objects_[go->sceneSlot_].get() == go) objects_[go->sceneSlot_].reset();
   dirty_ = true;
 }
 
@@ -140,6 +147,8 @@ void Scene::Compact() {
   if (!dirty_) return;
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+  for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+  for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
   dirty_ = false;
 }
 

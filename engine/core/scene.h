@@ -84,8 +84,12 @@ class Scene {
   friend class GameObject;
   friend class Transform;
   friend class Behaviour;
-  void RegisterBehaviour(Behaviour* b) { behaviours_.push_back(b); }
+  void RegisterBehaviour(Behaviour* b) {
+    b->sceneSlot_ = behaviours_.size();
+    behaviours_.push_back(b);
+  }
   void DestroyObjectNow(GameObject* go);
+  void DropBehaviour(Behaviour* b);
   void DestroyComponentNow(Component* c);
   void Compact();
 
@@ -97,8 +101,10 @@ class Scene {
     std::function<void()> fn;
   };
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null once destroyed
-  std::vector<Behaviour*> behaviours_;                // creation order; null once destroyed
+  // Creation order; null once destroyed. Each entry knows its index (sceneSlot_), so destroying
+  // one costs the same however many there are; Compact renumbers.
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> behaviours_;
   std::vector<Handle> pendingDestroy_;
   std::unordered_set<std::uint32_t> dontDestroy_;
   std::vector<Task> tasks_;

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/core/debug.h"
@@ -104,7 +105,9 @@ Transform& Transform::root() {
 void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& sib = parent_->children_;
-  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  // Searched from the end: a teardown takes children last first, so each is found at once.
+  auto it = std::find(sib.rbegin(), sib.rend(), this);
+  if (it != sib.rend()) sib.erase(std::next(it).base());
   parent_ = nullptr;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -293,11 +294,19 @@ void GameEntrance::LoadAiRole(int /*Level*/) {
   GameSceneLevel& level = *m_kGameSceneLv;
   const engine::Vector3 born = level.m_RoleBornPositionObj->transform().position();
 
-  // The AI markers: child 3 of child 1 of the in-game screen. A layout without them still gets
-  // its runners; only the markers are skipped.
+  // The AI markers: child 3 of child 1 of the in-game screen. Every rival shows its progress on
+  // one, so the markers the screen has bound the level's rival count: a count past them (a
+  // damaged 2147483647 would build for minutes) or below zero is a template fault.
   engine::Ref<engine::Transform> markers;
   if (engine::Ref<engine::Transform> bar = UIcontrol::Instance->GameUI->transform().GetChild(1)) markers = bar->GetChild(3);
   if (!markers && m_iRoleCount > 0) TemplateFault("in-game screen has no AI marker holder (child 3 of child 1)");
+  const int markerCount = markers ? markers->childCount() : 0;
+  if (m_iRoleCount < 0 || m_iRoleCount > markerCount) {
+    if (markers || m_iRoleCount < 0)
+      TemplateFault("level asks for " + std::to_string(m_iRoleCount) + " AI runners; the in-game screen has " +
+                    std::to_string(markerCount) + " markers for them");
+    m_iRoleCount = std::clamp(m_iRoleCount, 0, markerCount);
+  }
 
   for (int k = 0; k < m_iRoleCount; ++k) {
     engine::Ref<engine::GameObject> go = engine::Instantiate(prefab, roleparent.Get());
@@ -317,12 +326,7 @@ void GameEntrance::LoadAiRole(int /*Level*/) {
     go->SetActive(true);
     m_kRolesPlayers.push_back(ai);
 
-    if (!markers) continue;
-    if (engine::Ref<engine::Transform> marker = markers->GetChild(k))
-      marker->gameObject().SetActive(true);
-    else
-      TemplateFault("AI marker holder has " + std::to_string(markers->childCount()) + " markers, no marker " +
-                    std::to_string(k));
+    markers->GetChild(k)->gameObject().SetActive(true);
   }
 }
 

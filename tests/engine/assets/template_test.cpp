@@ -209,3 +209,41 @@ TEST_F(Templates, LayerNamesComeFromTheSettingsAsset) {
   EXPECT_EQ(LayerMask::LayerToName(9), "Obstacle");
   EXPECT_EQ(LayerMask::LayerToName(40), "");
 }
+
+TEST_F(Templates, ObjectCountsAreBoundedPerInstantiation) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ld-template-counts-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Big");
+  auto flat = [](std::size_t children, const std::string& child) {
+    std::string s = R"({"name":"Root","children":[)";
+    for (std::size_t i = 0; i < children; ++i) s += (i ? "," : "") + child;
+    return s + "]}";
+  };
+  const std::string leaf = R"({"name":"c"})";
+  // Each of the 40 instances of Big/Wide builds 501 objects: 20041 in all, from a file of 40 lines.
+  std::ofstream(root / "Big/Wide.json") << flat(500, leaf);
+  struct Case { const char* name; std::string json; int children; };  // children -1: refused
+  const Case cases[] = {
+      {"AtTheCap", flat(kMaxTemplateObjects - 1, leaf), static_cast<int>(kMaxTemplateObjects - 1)},
+      {"OnePastTheCap", flat(kMaxTemplateObjects, leaf), -1},
+      {"NestedTemplatesMultiply", flat(40, R"({"template":"Big/Wide"})"), -1},
+      {"NestedWithinTheCap", flat(30, R"({"template":"Big/Wide"})"), 30},
+  };
+  Application::SetAssetsPath(root.string());
+  Resources::ClearCache();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(root / "Big" / (std::string(c.name) + ".json")) << c.json;
+    Debug::Sink().Clear();
+    auto prefab = Resources::Load(std::string("Big/") + c.name);
+    EXPECT_EQ(static_cast<bool>(prefab), c.children >= 0);
+    EXPECT_EQ(Debug::Sink().Contains("builds more than 16384 objects"), c.children < 0);
+    if (c.children >= 0) {
+      Ref<GameObject> go = Instantiate(prefab);
+      ASSERT_TRUE(go);
+      EXPECT_EQ(go->transform().childCount(), c.children);
+    }
+  }
+  fs::remove_all(root);
+}

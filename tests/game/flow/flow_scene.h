@@ -56,10 +56,11 @@ inline void RegisterFlowSceneTypes() {
 
 class FlowScene {
  public:
-  // `nowLevel` < 0 leaves "NowLevel" unset (a fresh installation).
-  explicit FlowScene(int nowLevel = 1, int nowMoney = -1) {
+  // `nowLevel` < 0 leaves "NowLevel" unset (a fresh installation). `assets`: another copy of the
+  // fixtures, for a test that alters one of them.
+  explicit FlowScene(int nowLevel = 1, int nowMoney = -1, const std::string& assets = FlowFixtures()) {
     RegisterFlowSceneTypes();
-    UseAssets(FlowFixtures());
+    UseAssets(assets);
     engine::Debug::Sink().Clear();
     prefsFile_ = (std::filesystem::temp_directory_path() /
                   ("ld_flow_prefs_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".json"))

@@ -2,6 +2,11 @@
 
 #include "tests/support/expect_vector.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -285,3 +290,29 @@ TEST(LevelRecords, PlayerManagerIsMadeOnceOnFirstUse) {
 }
 
 }  // namespace
+
+TEST(LevelAssembly, RivalsAreBoundedByTheScreensMarkers) {
+  // A scratch copy of the fixtures whose level 1 asks for `count` rivals; the screen has 6 markers.
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ld-rival-count-" + std::to_string(::getpid()));
+  struct Case { long long count; int spawned; bool fault; };
+  const Case cases[] = {{6, 6, false}, {7, 6, true}, {2147483647, 6, true}, {-5, 0, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("m_iAiCount " + std::to_string(c.count));
+    fs::remove_all(root);
+    fs::copy(FlowFixtures(), root, fs::copy_options::recursive);
+    std::ifstream in(root / "Level/Level1.json");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t at = text.find("\"m_iAiCount\": 3");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "\"m_iAiCount\": " + std::to_string(c.count));
+    std::ofstream(root / "Level/Level1.json", std::ios::trunc) << text;
+
+    FlowScene s(1, -1, root.string());
+    EXPECT_EQ(s.game->m_iRoleCount, c.spawned);
+    EXPECT_EQ(s.AiRunners().size(), static_cast<std::size_t>(c.spawned));
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(s.Marker(k)->activeSelf(), k < c.spawned) << "marker " << k;
+    EXPECT_EQ(engine::Debug::Sink().Contains("AI runners; the in-game screen has 6 markers"), c.fault);
+  }
+  fs::remove_all(root);
+}
