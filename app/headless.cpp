@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/bot_session.h"
 #include "app/frame_input.h"
 #include "app/replay.h"
 #include "app/run_events.h"
@@ -48,6 +49,10 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
   if (replay) {
     driverFrames(replay->frames);
     source.emplace(*replay);
+  } else if (options.bot) {
+    // The bot's run ends with its levels; the length is only a bound.
+    frames = std::lround((options.secondsGiven ? options.seconds
+                                               : options.levels * (BotSession::kLevelSeconds + 30.0)) / kFrame);
   } else if (!options.touchPlan.empty()) {
     std::string why;
     auto plan = ParseTouchPlan(options.touchPlan, why);  // already checked by the option parser
@@ -72,10 +77,13 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
     std::optional<Trace> trace;
     if (options.trace) trace.emplace(out);
     if (trace) trace->Observe(0, 0.0);
+    std::optional<BotSession> session;
+    if (options.bot) session.emplace(options.levels, out);
     FrameInput input;
     for (long f = 0; f < frames; ++f) {
       input.clear();
       if (source) source->BeforeFrame(f, input);
+      if (session) session->BeforeFrame(input);
       if (bot) {
         bot->BeforeFrame(input);
         if (trace && !bot->startedStep().empty())
@@ -87,6 +95,7 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
       RunFrame(engine, static_cast<float>(kFrame));
       ++ran;
       if (trace) trace->Observe(ran, static_cast<double>(ran) * kFrame);
+      if (session && session->AfterFrame(static_cast<double>(ran) * kFrame)) break;
       if (!options.until.empty() && RunEventHappened(options.until, runStart)) {
         endedBy = options.until;
         break;

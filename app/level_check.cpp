@@ -213,6 +213,8 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
 
   engine::Engine& engine = engine::Engine::Current();
   const std::vector<const engine::Transform*> volumes = RouteTriggers(level);
+  std::vector<engine::Vector3> startedAt;  // a volume that moves (a lit patch) is not on the route
+  for (const engine::Transform* t : volumes) startedAt.push_back(t->position());
   engine::UI::Click("StartButton");
   std::vector<CornerPass> passes;
   int index = main->m_iForwardIndex;
@@ -287,10 +289,13 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
     out.Add(levelAt, "a runner held on for " + Num(kMaxWalkSeconds) + " s does not reach the finish");
   // A walk cut short can only speak for the triggers it has gone past (the route runs toward -x).
   const float reachedX = main->transform().position().x;
-  for (const engine::Transform* t : volumes)
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    const engine::Transform* t = volumes[i];
+    if (engine::Vector3::Distance(t->position(), startedAt[i]) > 0.01f) continue;
     if (t->gameObject().activeInHierarchy() && (main->m_bPrisonEnd || t->gameObject().name() != "JumpToCarTriggle") && !log.entered.count(&t->gameObject()) &&
         (!(stalled || caught) || t->position().x > reachedX + 1.0f))
       out.Add(at.Of(*t), "trigger \"" + t->gameObject().name() + "\" is never entered by a runner on the route");
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "game/flow/ArtLevelClone.h"
 #include "game/flow/GameEntrance.h"
 #include "game/flow/GameSceneLevel.h"
+#include "game/guards/PoliceAI.h"
+#include "game/guards/SectorView.h"
 #include "game/props/RubishCar.h"
 #include "game/runners/Player.h"
 #include "game/triggers/ChangeForwardTriggle.h"
@@ -168,8 +170,9 @@ bool TriggerLook(const engine::GameObject& go, std::string& fill, std::string& w
   if (go.GetComponent<ChangeForwardTriggle>()) fill = "#7f7f7f", what = "route corner";
   else if (go.GetComponent<GameStartTriggle>()) fill = "#00a000", what = "start line";
   else if (go.GetComponent<EndStriggle>()) fill = "#d00000", what = "finish line";
-  else if (go.GetComponent<HideCatchTriigle>()) fill = "#8a2be2", what = "hide spot";
-  else if (go.GetComponent<PoliceTriggle>()) fill = "#ff8c00", what = "guard zone";
+  else if (auto h = go.GetComponent<HideCatchTriigle>())
+    fill = h->hidetype == HideCatchType::USE ? "#8a2be2" : "#c080ff", what = h->hidetype == HideCatchType::USE ? "hide spot (USE)" : "hide spot (NOUSE)";
+  else if (go.GetComponent<PoliceTriggle>()) fill = "#ff8c00", what = "tripwire";
   else if (go.GetComponent<CorverOpenTriggle>()) fill = "#008b8b", what = "cover opener";
   else if (go.GetComponent<JumpToCarTriggle>()) fill = "#c71585", what = "jump into the car";
   else if (go.GetComponent<EndGameJumpTriggle>()) fill = "#c71585", what = "car jump point";
@@ -222,6 +225,23 @@ void Collect(GameSceneLevel& level, GameEntrance& game, std::vector<Shape>& shap
       for (engine::Transform* pt : group->children())
         shapes.push_back({Shape::Marker, {}, {pt->position()}, "#ffffff", "#1f1f7a",
                           "patrol " + group->gameObject().name() + " of " + h->gameObject().name()});
+  }
+  // Guards as they stand at the start, with their view fans; searchlights with their paths.
+  auto fan = [&](const SectorView& v, const char* colour, const std::string& label) {
+    Shape f{Shape::Sector, {}, {v.transform().position()}, colour, colour, label, 0.25f};
+    const float heading = v.transform().eulerAngles().y;
+    const float angle = std::min(v.viewAngle, 359.0f);
+    for (int i = 0; i <= 24; ++i) {
+      float a = (heading - angle / 2 + angle * static_cast<float>(i) / 24.0f) / 57.29578f;
+      f.pts.push_back(v.transform().position() + Vector3(std::sin(a), 0, std::cos(a)) * v.viewRadius);
+    }
+    shapes.push_back(f);
+  };
+  for (const auto& g : game.m_kPolices) {
+    if (!g) continue;
+    shapes.push_back({Shape::Marker, {}, {g->transform().position()}, "#1f1f7a", "#ffffff", "guard " + g->gameObject().name()});
+    for (const auto& v : g->gameObject().GetComponentsInChildren<SectorView>())
+      fan(*v, "#ff3030", "view of guard " + g->gameObject().name());
   }
   for (const auto& c : level.gameObject().GetComponentsInChildren<RubishCar>())
     shapes.push_back({Shape::Marker, {}, {c->transform().position()}, "#8b4513", "#000000", "rubbish cart"});
@@ -284,7 +304,8 @@ std::string LevelMapSvg(int storedLevel) {
   }
   const std::pair<const char*, const char*> legend[] = {
       {"#2e8b57", "flat leg"},     {"#1e5bd8", "climb"},        {"#e07b00", "jump"},
-      {"#8a2be2", "hide spot"},    {"#ff8c00", "guard zone"},   {"#1f1f7a", "guard post"},
+      {"#8a2be2", "hide spot"},    {"#ff8c00", "tripwire"},     {"#1f1f7a", "guard"},
+      {"#ff3030", "guard's view"},
       {"#008b8b", "cover"},        {"#d00000", "finish"},       {"#c71585", "car"}};
   float x = kMargin;
   const float y = c.height() - 18;

@@ -15,7 +15,7 @@ std::string Usage() {
   return "usage: lockdown [--headless | --screenshot FILE.png] [--data-dir DIR] [--seed N] [--seconds S]\n"
          "                [--level N] [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
          "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--size WxH] [--dev-overlay]\n"
-         "                [--record FILE] [--replay FILE] [--hash]\n"
+         "                [--record FILE] [--replay FILE] [--hash] [--bot [--levels N]]\n"
          "       lockdown --check-assets\n"
          "       lockdown --map N FILE.svg\n"
          "  (no mode)       open the game in a window (Escape quits, F1 the developer overlay)\n"
@@ -41,6 +41,8 @@ std::string Usage() {
          "  --record FILE   write the run's seed, level and input events to FILE\n"
          "  --replay FILE   play a recorded run again (it brings its own seed and level)\n"
          "  --hash          add the hash of the final game state to the summary line\n"
+         "  --bot           a careful player plays: holds, and lifts before a guard or light would see\n"
+         "  --levels N      with --bot, play N levels in a row (1 to 1000), one JSON line per level\n"
          "  --check-assets  check every template for what the game needs; exit 1 with the list\n"
          "  --map N FILE    draw level N (template N mod 4) from above and from the side into FILE (SVG)\n";
 }
@@ -127,6 +129,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       (a == "--record" ? o.recordFile : o.replayFile) = v;
     } else if (a == "--hash") {
       o.hash = true;
+    } else if (a == "--bot") {
+      o.bot = true;
+    } else if (a == "--levels") {
+      double d = 0;
+      if (!value(v) || !ParseWhole(v, 1, 1000, d)) return bad("--levels needs a whole number from 1 to 1000");
+      o.levels = static_cast<int>(d);
+      o.levelsGiven = true;
     } else if (a == "--check-assets") {
       o.checkAssets = true;
     } else if (a == "--map") {
@@ -153,6 +162,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     // The last of two values winning would hide a typo in a script; say so instead.
     if (!seen.insert(a == "-h" ? "--help" : a).second) return bad(a + " is given more than once");
   }
+  if (o.bot && (!o.touchPlan.empty() || !o.replayFile.empty()))
+    return bad("--bot drives the runner itself: drop --touch and --replay");
+  if (o.levelsGiven && !o.bot) return bad("--levels goes with --bot");
   if (!o.replayFile.empty()) {
     // A replay brings its own seed, level and input; a second source would make it another run.
     if (seen.count("--seed") || o.level || !o.touchPlan.empty())

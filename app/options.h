@@ -22,6 +22,9 @@ struct Options {
   std::string replayFile;    // --replay: drive the run from this file
   bool hash = false;         // --hash: the summary carries the game state's hash
   bool checkAssets = false;  // --check-assets: check every template, print the problems, exit
+  bool bot = false;          // --bot: a careful player drives the main runner
+  int levels = 1;            // --levels: levels the bot plays in a row
+  bool levelsGiven = false;
   std::optional<int> mapLevel;  // --map N FILE: draw level N into FILE (SVG), exit
   std::string mapFile;
   std::string screenshot;    // --screenshot: PNG file of the last frame of a headless run

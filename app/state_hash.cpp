@@ -5,6 +5,8 @@
 
 #include "engine/core/core.h"
 #include "game/flow/GameEntrance.h"
+#include "game/guards/PoliceAI.h"
+#include "game/runners/ArrestPolice.h"
 #include "game/runners/Player.h"
 
 namespace app {
@@ -55,6 +57,12 @@ void HashRunner(Hasher& h, const Player& p) {
   h.Int(static_cast<int>(p.KAiThinkType()));
 }
 
+void HashObject(Hasher& h, const char* tag, const engine::Component& c) {
+  h.Tag(tag);
+  h.Int(c.gameObject().activeInHierarchy());
+  h.Pose(c.transform());
+}
+
 }  // namespace
 
 std::uint64_t GameStateHash() {
@@ -66,6 +74,18 @@ std::uint64_t GameStateHash() {
   h.Int(game->m_iGameLevel);
   for (const auto& ref : game->m_kRolesPlayers)
     if (const Player* p = ref.Get()) HashRunner(h, *p);
+  for (const auto* list : {&game->m_kPolices, &game->m_kJobPoliceList})
+    for (const auto& ref : *list)
+      if (const PoliceAI* g = ref.Get()) {
+        HashObject(h, "guard", *g);
+        h.Int(static_cast<int>(g->KOutpostAIState()));
+        h.Int(static_cast<int>(g->KPoliceCheckType()));
+      }
+  for (const auto& ref : game->m_kArrestPoliceList)
+    if (const ArrestPolice* a = ref.Get()) {
+      HashObject(h, "arrest", *a);
+      h.Int(static_cast<int>(a->m_kType));
+    }
   return h.value();
 }
 

@@ -159,7 +159,7 @@ class Level:
 
     def _hide(self, x, kind):
         """A hide-spot component; its HideIndex (the spot's ordinal along the route) is set at build."""
-        comp = {"type": "HideCatchTriigle", "HideIndex": 0}
+        comp = {"type": "HideCatchTriigle", "HideIndex": 0, "hidetype": kind}
         self.hide_order.append((x, comp))
         return comp
 
@@ -184,6 +184,74 @@ class Level:
                 comps=[self._hide(x, "NOUSE"), box_trigger((1.6, 2, 1.6))]),
         ]))
         self.hide_spots.append(f"Props/{name}/HideCollider")
+
+    # --- guards and lights ---
+
+    def guard(self, x, side):
+        """A police guard on its post by a side wall (side +1: the far wall, -1: the near one),
+        facing along the wall, with a tripwire 7 units before it: a runner crossing the tripwire
+        sends it to its alert point 3.5 from the route, where it looks around. A hide spot 3-4
+        units after the tripwire is where a careful runner waits."""
+        gid = 10 + len(self.posts)
+        n = len(self.posts)
+        z = 5.2 * side
+        self.posts.append(obj(f"PolicePost{n}", (x, self.y, z), (0, 90 * side, 0), comps=[{"type": "IDdata", "ID": gid}]))
+        group = lambda name, pts: obj(name, children=[obj(f"P{i}", p) for i, p in enumerate(pts)])
+        y = self.y
+        self.guard_routes.append(obj(f"Route{n}", comps=[{"type": "IDdata", "ID": gid}], children=[
+            group("CheckPoint", [(x + 4, y, 4.5 * side), (x - 4, y, 4.5 * side)]),
+            group("RandomPoint", [(x - 4, y, 5.2 * side), (x + 5, y, 5.0 * side)]),
+            group("SpecialPoint", [(x, y, 3.5 * side)])]))
+        self.triggers.append(obj(f"PoliceTriggle{n}", (x + 7, y + 1, 0), layer="Trigger",
+                                 comps=[{"type": "PoliceTriggle", "ID": gid}, box_trigger((0.5, 2, 6))]))
+        return gid
+
+    def zone(self, x, guards=(), lights=()):
+        n = len([t for t in self.triggers if t["name"].startswith("Zone")])
+        self.triggers.append(obj(f"Zone{n}", (x, self.y + 1, 0), layer="Trigger", comps=[
+            {"type": "ZoneTriggle", "m_ZonePoliceIdList": list(guards), "m_ZoneLightIdList": list(lights)},
+            box_trigger((0.5, 2, 6))]))
+
+    def searchlight(self, x, speed=3.0, start=30.4, span=6.5):
+        """A searchlight whose spot circles a loop on the floor, crossing the route at x and at
+        x + span and running along both side walls between; its sector (a small circle at eye
+        height) and its lit patch catch a runner in the open. Both crossings must be on open floor."""
+        n = len(self.lights)
+        lid = n + 1
+        loop = [[x, 0.03, -5.5], [x, 0.03, 0], [x, 0.03, 5.5], [x + span, 0.03, 5.5], [x + span, 0.03, 0],
+                [x + span, 0.03, -5.5]]
+        self.lights.append(obj(f"Searchlight{n}", comps=[
+            {"type": "LightAI", "m_kSectorView": "Spot/Eye", "LightFollow": "Spot", "m_iSourceId": lid,
+             "m_mat": ["Materials/ViewNormal", "Materials/ViewAlarm"]}], children=[
+            obj("LightPath", comps=[{"type": "PathCreator", "points": loop, "isClosed": True}]),
+            obj("Spot", tuple(loop[0]), comps=[
+                {"type": "PathFollower", "pathSource": "../LightPath", "endOfPathInstruction": "Loop", "speed": speed,
+                 "distanceTravelled": start, "index": 0},
+                {"type": "lightpos", "m_kLightLine": "../Beam", "LightGround": "../Ground"}], children=[
+                obj("Eye", (0, 1, 0), comps=[
+                    {"type": "SectorView", "viewAngle": 360, "viewRadius": 0.8, "meshResolution": 0.1,
+                     "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "obstacleMask": 768, "targetMask": 256,
+                     "viewMeshFilter": "ViewMesh", "m_kNowMeshRender": "ViewMesh", "m_kAiBase": "../..",
+                     "m_kOutpostType": "DY_LIGHT"}], children=[
+                    obj("ViewMesh", comps=[{"type": "MeshFilter"},
+                                           {"type": "MeshRenderer", "sharedMaterial": "Materials/ViewNormal"}]),
+                ]),
+                obj("Patch", (0, 1, 0), layer="Trigger", comps=[
+                    {"type": "LightTriggle", "m_kLightAi": "../..", "m_mesh": ".",
+                     "m_materials": ["Materials/LightPatch", "Materials/LightPatchAlarm"]},
+                    box_trigger((1.2, 2, 1.2)),
+                    {"type": "Primitive", "shape": "Cylinder", "size": [1.2, 0.02, 1.2], "center": [0, -0.97, 0]},
+                    {"type": "MeshRenderer", "sharedMaterial": "Materials/LightPatch"}]),
+            ]),
+            obj("Beam", comps=[{"type": "LineRenderer", "positions": [[x, 0.03, -5], [x, 6, 6]],
+                                "startWidth": 1.2, "endWidth": 0.2,
+                                "startColor": [1, 0.95, 0.6, 0.35], "endColor": [1, 0.95, 0.6, 0.05]}]),
+            obj("Ground", tuple(loop[0]), comps=[
+                {"type": "Primitive", "shape": "Cylinder", "size": [1.8, 0.01, 1.8], "material": "Materials/LightPatch"}]),
+            obj("Lamp", (x, 6, 6), comps=[
+                {"type": "Primitive", "shape": "Sphere", "size": [0.5, 0.5, 0.5], "material": "Materials/ViewNormal"}]),
+        ]))
+        return lid
 
     # --- the end ---
 

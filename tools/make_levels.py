@@ -17,10 +17,12 @@ def level2():
     L.wall(face_x=-14, height=3.5, depth=5)
     L.crate(-24, -3.5, 1.2)
     L.platform(takeoff_x=-30, gap=5, height=2.5, length=8, drop_gap=6)
-    L.cover(-54)
-    L.crate(-60, 3.5)
-    L.cart(-66)
-    L.finish(-80)
+    L.cover(-56)                  # guard 0's tripwire at -53; wait behind the cover
+    L.guard(-60, side=1)
+    L.hide_spot(-66, "NOUSE")     # guard 1's tripwire at -63
+    L.guard(-70, side=-1)
+    L.cart(-74)
+    L.finish(-82)
     return L
 
 
@@ -30,13 +32,14 @@ def level3():
                   "Platform": [0.52, 0.58, 0.66, 1], "WallPiece": [0.42, 0.5, 0.6, 1], "Crate": [0.35, 0.4, 0.3, 1]})
     L.crate(-8, -3.2)
     L.platform(takeoff_x=-12, gap=4.5, height=2, length=7, drop_gap=5.5)
-    L.cover(-32)
+    L.cover(-32)                  # guard 0's tripwire at -29
+    L.guard(-36, side=-1)
     L.wall(face_x=-40, height=4, depth=6)
-    L.crate(-52, 3.5, 1.4)
-    L.platform(takeoff_x=-58, gap=5.5, height=3, length=9, drop_gap=6.5)
-    L.cart(-84)
-    L.crate(-90, -3.5)
-    L.finish(-100)
+    L.platform(takeoff_x=-60, gap=5.5, height=3, length=9, drop_gap=6.5)
+    L.hide_spot(-87, "USE")       # guard 1's tripwire at -84
+    L.guard(-91, side=1)
+    L.cart(-96)
+    L.finish(-104)
     return L
 
 
@@ -47,14 +50,16 @@ def level0():
     L.wall(face_x=-10, height=3, depth=4)
     L.crate(-18, 3.4)
     L.platform(takeoff_x=-22, gap=5, height=2.5, length=6, drop_gap=6)
-    L.cover(-42)
+    L.cover(-42)                  # guard 0's tripwire at -39
+    L.guard(-46, side=1)
     L.wall(face_x=-50, height=4.5, depth=5)
-    L.cart(-64)
+    L.cart(-60)
     L.platform(takeoff_x=-72, gap=6, height=3.5, length=10, drop_gap=7)
     L.crate(-96, -3.4, 1.3)
     L.wall(face_x=-102, height=3.5, depth=4)
-    L.hide_spot(-116, "NOUSE")
-    L.finish(-126)
+    L.hide_spot(-116, "NOUSE")    # guard 1's tripwire at -113
+    L.guard(-120, side=-1)
+    L.finish(-130)
     return L
 
 

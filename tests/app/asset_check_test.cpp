@@ -101,6 +101,8 @@ TEST(AssetCheck, FaultsAreNamedWithFileAndPointer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::path assets = EditedCopy(c.name, c.file, c.edit);
+    // Only Level1 is walked: the other levels would only make each case slower.
+    for (const char* other : {"Level0", "Level2", "Level3"}) fs::remove(assets / "Level" / (std::string(other) + ".json"));
     Check r = RunCheck(assets);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.Has(c.wantFile, c.wantPointer, c.wantText)) << r.Dump();

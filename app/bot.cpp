@@ -1,0 +1,237 @@
+#include "app/bot.h"
+
+#include <cmath>
+
+#include "engine/assets/layers.h"
+#include "engine/core/core.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/ui_system.h"
+#include "game/flow/GameEntrance.h"
+#include "game/flow/GameSceneLevel.h"
+#include "game/runners/Player.h"
+#include "game/guards/PoliceAI.h"
+#include "game/guards/SectorView.h"
+#include "game/triggers/HideCatchTriigle.h"
+#include "game/ui/UIcontrol.h"
+
+namespace app {
+namespace {
+
+using engine::Vector3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLookAhead = 1.5f;   // seconds of a plan that must stay unseen
+constexpr float kStep = 0.1f;        // seconds between the looked-at moments
+constexpr float kAngleMargin = 4.0f; // degrees beyond a fan's edge still counted as seen
+constexpr float kReachMargin = 0.5f; // world units beyond a fan's reach (the body's radius and some)
+constexpr float kMemory = 3.0f;      // seconds of a fan's headings the bot keeps in mind
+const engine::Vector2 kField{540, 700};  // a point of the play field away from the widgets
+
+engine::Ref<GameEntrance> Game() {
+  engine::Ref<engine::GameObject> gc = engine::GameObject::FindWithTag("GameController");
+  return gc ? gc->GetComponent<GameEntrance>() : engine::Ref<GameEntrance>();
+}
+
+bool HintShown() {
+  engine::Ref<UIcontrol> ui = UIcontrol::Instance;
+  try {
+    return ui && ui->GameUI && ui->GameUI->transform().GetChild(0)->gameObject().activeInHierarchy();
+  } catch (const engine::MissingReference&) {
+    return false;
+  }
+}
+
+float WrapDegrees(float a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+// Where holding on for `t` seconds takes the runner on its current leg.
+Vector3 Ahead(const Player& p, float t) {
+  Vector3 at = p.transform().position();
+  const float d = p.m_speed * t;
+  switch (p.m_kWalkForwardType) {
+    case WalkForwardType::Up: return at + Vector3(0, d, 0);
+    case WalkForwardType::Down: return at + Vector3(0, -d, 0);
+    default: return at + Vector3(-d, 0, 0);
+  }
+}
+
+// Every view fan that can catch (a guard's or a searchlight's, active), as they stand now.
+void LookAtWatchers(GameEntrance& game, std::vector<CarefulBot::Watch>& out) {
+  if (!game.m_kGameSceneLv) return;
+  // Guards stand under the police parent (job guards apart); searchlights are in the level.
+  std::vector<engine::Ref<SectorView>> fans;
+  auto gather = [&](const engine::GameObject& root) {
+    for (const auto& s : root.GetComponentsInChildren<SectorView>()) fans.push_back(s);
+  };
+  if (game.m_kPoliceParent) gather(game.m_kPoliceParent->gameObject());
+  for (const auto& j : game.m_kJobPoliceList)
+    if (j) gather(j->gameObject());
+  gather(game.m_kGameSceneLv->gameObject());
+  for (const auto& s : fans) {
+    if (!s->enabled() || !s->gameObject().activeInHierarchy() || !s->m_kAiBase) continue;
+    // A guard a zone has stopped stands frozen and catches no one.
+    if (auto* police = dynamic_cast<PoliceAI*>(s->m_kAiBase.Get()); police && police->m_bStopThinking) continue;
+    CarefulBot::Watch w;
+    w.apex = s->transform().position();
+    w.heading = s->transform().eulerAngles().y;
+    w.angle = s->viewAngle;
+    w.radius = s->viewRadius;
+    out.push_back(w);
+  }
+}
+
+}  // namespace
+
+void CarefulBot::NewLevel() {
+  started_ = playing_ = false;
+  hintFor_ = sinceDown_ = 0;
+  watches_.clear();
+  last_.clear();
+  seen_.clear();
+}
+
+bool CarefulBot::Hidden(Vector3 at) const {
+  for (const auto& [lo, hi] : hides_)
+    if (at.x >= lo.x && at.x <= hi.x && at.z >= lo.z && at.z <= hi.z && at.y + 0.9f >= lo.y && at.y <= hi.y) return true;
+  return false;
+}
+
+bool CarefulBot::Danger(Vector3 at, float t) const {
+  if (Hidden(at)) return false;
+  const Vector3 body = at + Vector3(0, 0.9f, 0);
+  for (const Watch& w : watches_) {
+    Vector3 apex = w.apex + w.velocity * t;
+    if (!w.fan) {
+      const float r = w.radius + 0.3f + 0.2f;  // the body's radius and a little room
+      if (std::fabs(body.x - apex.x) <= r && std::fabs(body.z - apex.z) <= r) return true;
+      continue;
+    }
+    Vector3 to{body.x - apex.x, 0, body.z - apex.z};
+    const float dist = std::sqrt(to.x * to.x + to.z * to.z);
+    if (dist > w.radius + kReachMargin) continue;
+    if (w.angle < 360 && dist > 0.3f) {
+      const float toAngle = std::atan2(to.x, to.z) * 57.29578f;  // heading a maps to (sin a, 0, cos a)
+      const float body = std::asin(std::min(1.0f, 0.3f / dist)) * 57.29578f;
+      const float edge = w.angle / 2 + body + kAngleMargin;
+      // A fan that looks around may swing back over anything it swept lately.
+      const float lo = std::min(w.sweepLo, w.turnRate * t) - edge, hi = std::max(w.sweepHi, w.turnRate * t) + edge;
+      const float off = WrapDegrees(toAngle - w.heading);
+      if (off < lo || off > hi) continue;
+    }
+    // A wall between the eye and the body hides it.
+    const int walls = engine::LayerMask::GetMask({"Obstacle"});
+    Vector3 eye{apex.x, body.y, apex.z};
+    if (dist > 0.01f && engine::Physics::Raycast(eye, body - eye, dist, walls, engine::QueryTriggerInteraction::Ignore))
+      continue;
+    return true;
+  }
+  return false;
+}
+
+void CarefulBot::Look() {
+  last_ = std::move(watches_);
+  watches_.clear();
+  hides_.clear();
+  engine::Ref<GameEntrance> game = Game();
+  if (!game || !game->m_kGameSceneLv) return;
+  engine::GameObject& level = game->m_kGameSceneLv->gameObject();
+  for (const auto& h : level.GetComponentsInChildren<HideCatchTriigle>())
+    for (const auto& c : h->gameObject().GetComponents<engine::Collider>()) {
+      auto b = c->bounds();
+      hides_.emplace_back(b.min, b.max);
+    }
+  LookAtWatchers(*game, watches_);
+  // How each watcher moved since the last frame, matched by order (the scene's order is stable).
+  clock_ += kFrame;
+  if (seen_.size() != watches_.size()) seen_.assign(watches_.size(), {});
+  for (std::size_t i = 0; i < watches_.size(); ++i) {
+    Watch& w = watches_[i];
+    auto& seen = seen_[i];
+    seen.emplace_back(clock_, w.heading);
+    while (!seen.empty() && seen.front().first < clock_ - kMemory) seen.erase(seen.begin());
+    for (const auto& [when, heading] : seen) {
+      w.sweepLo = std::min(w.sweepLo, WrapDegrees(heading - w.heading));
+      w.sweepHi = std::max(w.sweepHi, WrapDegrees(heading - w.heading));
+    }
+    if (i >= last_.size() || w.fan != last_[i].fan) continue;
+    w.velocity = (w.apex - last_[i].apex) * (1.0f / kFrame);
+    w.turnRate = WrapDegrees(w.heading - last_[i].heading) / kFrame;
+  }
+}
+
+void CarefulBot::BeforeFrame(FrameInput& out) {
+  if (!started_) {
+    out.push_back({InputEvent::Kind::Click, 0, {}, "StartButton"});
+    started_ = true;
+    return;
+  }
+  engine::Ref<GameEntrance> game = Game();
+  Player* p = game ? game->m_kMainPlayer.Get() : nullptr;
+  if (!p) return;
+  Look();
+  auto press = [&] {
+    out.push_back({InputEvent::Kind::Down, 0, kField, {}});
+    down_ = true;
+    sinceDown_ = 0;
+  };
+  auto lift = [&] {
+    out.push_back({InputEvent::Kind::Up, 0, kField, {}});
+    down_ = false;
+  };
+  if (!playing_) {
+    // The first touch goes in once the hint has been up a moment, as a player's would.
+    hintFor_ = HintShown() ? hintFor_ + kFrame : 0;
+    if (down_ && (sinceDown_ += kFrame) > 1.0f) lift();  // it came too early: try again
+    else if (!down_ && hintFor_ > 0.5f) press();
+    if (game->m_kGameStatue != GameStatueType::START) playing_ = true;
+    return;
+  }
+  if (game->m_kGameStatue == GameStatueType::END || p->IsCatchStatue) {
+    if (down_) lift();
+    return;
+  }
+  // Jumps are flown with the controls locked; holding or not changes nothing.
+  const bool jumping = p->KNowRoleExcuteState() == RoleExcuteState::JUMP;
+  const Vector3 here = p->transform().position();
+  // The next hide spot ahead on this floor, where the runner can stand unseen.
+  float hideX = NAN;
+  for (const auto& [lo, hi] : hides_) {
+    const float cx = (lo.x + hi.x) * 0.5f;
+    if (cx < here.x + 0.3f && here.x - cx <= p->m_speed * kLookAhead && here.y + 0.9f >= lo.y && here.y <= hi.y &&
+        (std::isnan(hideX) || cx > hideX) && lo.z <= here.z && hi.z >= here.z)
+      hideX = cx;
+  }
+  // Three plans, each looked at over the next kLookAhead seconds: run on, run to the hide spot
+  // and stand in it, stand here. The first moment each would be seen (a large value: never).
+  float run = 1e9f, hide = 1e9f, wait = 1e9f;
+  for (float t = kStep; t <= kLookAhead + 1e-4f; t += kStep) {
+    if (run > 1e8f && Danger(Ahead(*p, t), t)) run = t;
+    if (!std::isnan(hideX) && hide > 1e8f) {
+      Vector3 at = Ahead(*p, t);
+      if (at.x < hideX) at.x = hideX;
+      if (Danger(at, t)) hide = t;
+    }
+    if (wait > 1e8f && Danger(here, t)) wait = t;
+  }
+  if (std::isnan(hideX)) hide = -1;
+  const bool inHide = Hidden(here) && !std::isnan(hideX) && here.x <= hideX + 0.05f;
+  bool hold;
+  if (jumping || run > 1e8f) hold = true;
+  else if (hide > 1e8f && !inHide) hold = true;  // on to the hide spot, then stand there
+  else if (wait > 1e8f || inHide) hold = false;
+  else hold = run >= std::max(hide, wait);        // seen whatever it does: put it off longest
+  if (hold && !down_) press();
+  else if (!hold && down_) {
+    lift();
+    ++avoided_;
+  } else if (down_) {
+    wiggle_ = -wiggle_;
+    out.push_back({InputEvent::Kind::Move, 0, {kField.x + static_cast<float>(wiggle_), kField.y}, {}});
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// A careful player for headless runs (--bot). It presses the start control, waits for the touch
+// hint, then each frame either holds the finger on the play field or lifts it: it lifts when
+// running on would bring the main runner into a guard's or a searchlight's view before it reaches
+// a hide spot, and holds otherwise. It looks only at what a player sees: the runner, the route
+// ahead, the hide spots, and the view sectors' poses as they move and turn (and whether a zone
+// froze their guard); never the random stream or the guards' plans.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/frame_input.h"
+#include "engine/core/vector.h"
+
+namespace app {
+
+class CarefulBot {
+ public:
+  // Appends this frame's input.
+  void BeforeFrame(FrameInput& out);
+  // Times the bot lifted its finger because running on would have been seen.
+  int catchesAvoided() const { return avoided_; }
+  // Starts over for a new level (the start control is pressed again).
+  void NewLevel();
+
+  // One watcher as the player sees it now: a flat view fan (apex, heading, opening, reach) or a
+  // lit patch (a box on the floor), with how it moved since the last frame.
+  struct Watch {
+    bool fan = true;
+    engine::Vector3 apex;     // fan apex, or patch centre
+    float heading = 0;        // degrees, world yaw of the fan's axis
+    float angle = 0;          // full opening, degrees
+    float radius = 0;         // fan reach; for a patch, half its size
+    engine::Vector3 velocity; // world units per second
+    float turnRate = 0;       // degrees per second
+    float sweepLo = 0, sweepHi = 0;  // while it looks around: the headings it swept lately, relative
+  };
+
+ private:
+  bool Danger(engine::Vector3 at, float t) const;
+  bool Hidden(engine::Vector3 at) const;
+  void Look();
+
+  bool started_ = false;
+  bool playing_ = false;   // the first touch went in
+  bool down_ = false;
+  float hintFor_ = 0;      // seconds the touch hint has been up
+  float sinceDown_ = 0;
+  int avoided_ = 0;
+  int wiggle_ = 3;
+  std::vector<Watch> watches_, last_;
+  std::vector<std::vector<std::pair<float, float>>> seen_;  // per watcher: (time, heading) lately
+  float clock_ = 0;
+  std::vector<std::pair<engine::Vector3, engine::Vector3>> hides_;  // hide-spot boxes (min, max)
+};
+
+}  // namespace app
