@@ -13,6 +13,7 @@
 #include "game/guards/PoliceAI.h"
 #include "game/guards/SectorView.h"
 #include "game/triggers/HideCatchTriigle.h"
+#include "game/triggers/LightTriggle.h"
 #include "game/ui/UIcontrol.h"
 
 namespace app {
@@ -59,7 +60,8 @@ Vector3 Ahead(const Player& p, float t) {
   }
 }
 
-// Every view fan that can catch (a guard's or a searchlight's, active), as they stand now.
+// Every view fan that can catch (a guard's or a searchlight's, active) and every armed lit patch,
+// as they stand now.
 void LookAtWatchers(GameEntrance& game, std::vector<CarefulBot::Watch>& out) {
   if (!game.m_kGameSceneLv) return;
   // Guards stand under the police parent (job guards apart); searchlights are in the level.
@@ -81,6 +83,17 @@ void LookAtWatchers(GameEntrance& game, std::vector<CarefulBot::Watch>& out) {
     w.angle = s->viewAngle;
     w.radius = s->viewRadius;
     out.push_back(w);
+  }
+  for (const auto& l : game.m_kGameSceneLv->gameObject().GetComponentsInChildren<LightTriggle>()) {
+    if (!l->enabled() || !l->gameObject().activeInHierarchy()) continue;
+    for (const auto& c : l->gameObject().GetComponents<engine::Collider>()) {
+      auto b = c->bounds();
+      CarefulBot::Watch w;
+      w.fan = false;
+      w.apex = (b.min + b.max) * 0.5f;
+      w.radius = (b.max.x - b.min.x) * 0.5f;
+      out.push_back(w);
+    }
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // A careful player for headless runs (--bot). It presses the start control, waits for the touch
 // hint, then each frame either holds the finger on the play field or lifts it: it lifts when
-// running on would bring the main runner into a guard's or a searchlight's view before it reaches
-// a hide spot, and holds otherwise. It looks only at what a player sees: the runner, the route
-// ahead, the hide spots, and the view sectors' poses as they move and turn (and whether a zone
-// froze their guard); never the random stream or the guards' plans.
+// running on would bring the main runner into a guard's or a searchlight's view (or a lit patch)
+// before it reaches a hide spot, and holds otherwise. It looks only at what a player sees: the
+// runner, the route ahead, the hide spots, and the guards' and lights' poses, view sectors and
+// lit patches as they move; never the random stream or the guards' plans.
 #include <string>
 #include <utility>
 #include <vector>

@@ -17,6 +17,8 @@
 #include "game/flow/ArtLevelClone.h"
 #include "game/flow/GameEntrance.h"
 #include "game/flow/GameSceneLevel.h"
+#include "engine/path/path_creator.h"
+#include "game/guards/LightAI.h"
 #include "game/guards/PoliceAI.h"
 #include "game/guards/SectorView.h"
 #include "game/props/RubishCar.h"
@@ -28,6 +30,8 @@
 #include "game/triggers/EndGameJumpTriggle.h"
 #include "game/triggers/HideCatchTriigle.h"
 #include "game/triggers/JumpToCarTriggle.h"
+#include "game/triggers/LightTriggle.h"
+#include "game/triggers/ZoneTriggle.h"
 #include "game/triggers/PoliceTriggle.h"
 #include "game/triggers/RubishCarMoveTriggle.h"
 #include "game/triggers/TriggleBase.h"
@@ -172,6 +176,8 @@ bool TriggerLook(const engine::GameObject& go, std::string& fill, std::string& w
   else if (go.GetComponent<EndStriggle>()) fill = "#d00000", what = "finish line";
   else if (auto h = go.GetComponent<HideCatchTriigle>())
     fill = h->hidetype == HideCatchType::USE ? "#8a2be2" : "#c080ff", what = h->hidetype == HideCatchType::USE ? "hide spot (USE)" : "hide spot (NOUSE)";
+  else if (go.GetComponent<LightTriggle>()) fill = "#ffd700", what = "lit patch";
+  else if (go.GetComponent<ZoneTriggle>()) fill = "#ff4500", what = "zone";
   else if (go.GetComponent<PoliceTriggle>()) fill = "#ff8c00", what = "tripwire";
   else if (go.GetComponent<CorverOpenTriggle>()) fill = "#008b8b", what = "cover opener";
   else if (go.GetComponent<JumpToCarTriggle>()) fill = "#c71585", what = "jump into the car";
@@ -243,6 +249,17 @@ void Collect(GameSceneLevel& level, GameEntrance& game, std::vector<Shape>& shap
     for (const auto& v : g->gameObject().GetComponentsInChildren<SectorView>())
       fan(*v, "#ff3030", "view of guard " + g->gameObject().name());
   }
+  for (const auto& l : level.m_kLightAiList) {
+    if (!l) continue;
+    for (const auto& path : l->gameObject().GetComponentsInChildren<engine::PathCreator>()) {
+      Shape p{Shape::Path, {}, {}, "", "#d4a017", "searchlight path " + l->gameObject().name()};
+      for (const Vector3& pt : path->points()) p.pts.push_back(path->transform().TransformPoint(pt));
+      if (!p.pts.empty()) p.pts.push_back(p.pts.front());
+      p.dashed = true;
+      shapes.push_back(p);
+    }
+    for (const auto& v : l->gameObject().GetComponentsInChildren<SectorView>()) fan(*v, "#d4a017", "searchlight spot");
+  }
   for (const auto& c : level.gameObject().GetComponentsInChildren<RubishCar>())
     shapes.push_back({Shape::Marker, {}, {c->transform().position()}, "#8b4513", "#000000", "rubbish cart"});
   if (engine::Ref<engine::Transform> s = level.m_RoleBornPositionObj ? &level.m_RoleBornPositionObj->transform()
@@ -304,8 +321,8 @@ std::string LevelMapSvg(int storedLevel) {
   }
   const std::pair<const char*, const char*> legend[] = {
       {"#2e8b57", "flat leg"},     {"#1e5bd8", "climb"},        {"#e07b00", "jump"},
-      {"#8a2be2", "hide spot"},    {"#ff8c00", "tripwire"},     {"#1f1f7a", "guard"},
-      {"#ff3030", "guard's view"},
+      {"#8a2be2", "hide spot"},    {"#ff8c00", "tripwire"},     {"#ff4500", "zone"},
+      {"#1f1f7a", "guard"},        {"#ff3030", "guard's view"}, {"#d4a017", "searchlight"},
       {"#008b8b", "cover"},        {"#d00000", "finish"},       {"#c71585", "car"}};
   float x = kMargin;
   const float y = c.height() - 18;

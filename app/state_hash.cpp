@@ -5,6 +5,9 @@
 
 #include "engine/core/core.h"
 #include "game/flow/GameEntrance.h"
+#include "game/flow/GameSceneLevel.h"
+#include "game/guards/LightAI.h"
+#include "game/guards/PathFollower.h"
 #include "game/guards/PoliceAI.h"
 #include "game/runners/ArrestPolice.h"
 #include "game/runners/Player.h"
@@ -86,6 +89,13 @@ std::uint64_t GameStateHash() {
       HashObject(h, "arrest", *a);
       h.Int(static_cast<int>(a->m_kType));
     }
+  if (const GameSceneLevel* level = game->m_kGameSceneLv.Get())
+    for (const auto& ref : level->m_kLightAiList)
+      if (const LightAI* l = ref.Get()) {
+        HashObject(h, "light", *l);
+        if (const PathFollower* spot = l->LightFollow.Get()) h.Pose(spot->transform());
+        h.Int(static_cast<int>(l->m_kLightAStype));
+      }
   return h.value();
 }
 

@@ -17,10 +17,12 @@ def level2():
     L.wall(face_x=-14, height=3.5, depth=5)
     L.crate(-24, -3.5, 1.2)
     L.platform(takeoff_x=-30, gap=5, height=2.5, length=8, drop_gap=6)
+    L.searchlight(-24)            # crosses the route past the wall and under its top
     L.cover(-56)                  # guard 0's tripwire at -53; wait behind the cover
     L.guard(-60, side=1)
     L.hide_spot(-66, "NOUSE")     # guard 1's tripwire at -63
-    L.guard(-70, side=-1)
+    g1 = L.guard(-70, side=-1)
+    L.zone(-64, guards=[g1])      # a runner that gets this far stops guard 1 before it looks
     L.cart(-74)
     L.finish(-82)
     return L
@@ -35,9 +37,11 @@ def level3():
     L.cover(-32)                  # guard 0's tripwire at -29
     L.guard(-36, side=-1)
     L.wall(face_x=-40, height=4, depth=6)
+    L.searchlight(-56, speed=3.5)  # between the wall and the second platform
     L.platform(takeoff_x=-60, gap=5.5, height=3, length=9, drop_gap=6.5)
     L.hide_spot(-87, "USE")       # guard 1's tripwire at -84
-    L.guard(-91, side=1)
+    g1 = L.guard(-91, side=1)
+    L.zone(-85, guards=[g1])
     L.cart(-96)
     L.finish(-104)
     return L
@@ -53,6 +57,7 @@ def level0():
     L.cover(-42)                  # guard 0's tripwire at -39
     L.guard(-46, side=1)
     L.wall(face_x=-50, height=4.5, depth=5)
+    L.searchlight(-69.5, speed=4)  # between the wall and the second platform, the fastest
     L.cart(-60)
     L.platform(takeoff_x=-72, gap=6, height=3.5, length=10, drop_gap=7)
     L.crate(-96, -3.4, 1.3)

@@ -143,7 +143,7 @@ TEST(Replay, KeptReplayMatchesItsStoredHash) {
   auto r = test_app::RunLockdown("--headless --hash --data-dir " + d.string() + " --replay " LD_TEST_FIXTURES
                                  "/replays/level1_seed7.replay");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(HashOf(r.out), "8e5a2c6a22ba6441") << "the kept replay now ends elsewhere; if intended, store "
+  EXPECT_EQ(HashOf(r.out), "6d866aed7043406e") << "the kept replay now ends elsewhere; if intended, store "
                                                << HashOf(r.out);
   fs::remove_all(d);
 }
