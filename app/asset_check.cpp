@@ -1,5 +1,7 @@
 #include "app/asset_check.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +11,7 @@
 #include "engine/core/core.h"
 #include "engine/core/json_text.h"
 #include "game/GameTypes.h"
+#include "game/guards/SectorView.h"
 
 namespace fs = std::filesystem;
 
@@ -76,6 +79,42 @@ const engine::Json* Child(const engine::Json& obj, const std::string& name, std:
     }
   }
   return nullptr;
+}
+
+// Every view sector in a template file: its fan has RoundToInt(viewAngle x meshResolution) rays,
+// and one with none (or more than the game casts) neither draws nor catches.
+void CheckSectors(const engine::Json& obj, const JsonOrigin& at, Findings& out) {
+  if (!obj.is_object()) return;
+  if (auto list = obj.find("components"); list != obj.end() && list->is_array())
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const engine::Json& c = (*list)[i];
+      if (!c.is_object() || c.value("type", "") != "SectorView") continue;
+      auto number = [&](const char* field) {
+        auto f = c.find(field);
+        return f != c.end() && f->is_number() ? f->get<double>() : 0.0;
+      };
+      const double angle = number("viewAngle"), resolution = number("meshResolution");
+      const double rays = std::nearbyint(angle * resolution);
+      if (rays >= 1 && rays <= SectorView::kMaxSteps) continue;
+      char what[96];
+      std::snprintf(what, sizeof what, "viewAngle %g x meshResolution %g", angle, resolution);
+      out.Add({at.file, at.pointer + "/components/" + std::to_string(i)},
+              std::string("view sector with no rays (") + what + (rays < 1 ? " rounds below 1" : " is over the limit") +
+                  "): it neither draws nor catches");
+    }
+  if (auto kids = obj.find("children"); kids != obj.end() && kids->is_array())
+    for (std::size_t i = 0; i < kids->size(); ++i)
+      CheckSectors((*kids)[i], {at.file, at.pointer + "/children/" + std::to_string(i)}, out);
+}
+
+void CheckEverySector(const std::vector<std::string>& paths, Findings& out) {
+  for (const std::string& path : paths) {
+    try {
+      CheckSectors(engine::Resources::ReadJson(path), FileOrigin(path), out);
+    } catch (const std::exception&) {
+      // Unreadable files are the loader's faults, reported with them.
+    }
+  }
 }
 
 }  // namespace
@@ -168,7 +207,9 @@ Findings CheckAssets() {
   RegisterAllTypes();
   engine::Resources::ClearCache();
   Findings out;
-  BuildEveryTemplate(ObjectTemplates(), out);
+  const std::vector<std::string> templates = ObjectTemplates();
+  BuildEveryTemplate(templates, out);
+  CheckEverySector(templates, out);
   for (const TemplateNeeds& t : GameNeeds()) CheckNeeds(t, out);
   for (int i = 0; i < kLevelTemplates; ++i) CheckLevel(i, out);
   return out;

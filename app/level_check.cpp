@@ -21,10 +21,15 @@
 #include "game/flow/GameEntrance.h"
 #include "game/flow/GameSceneLevel.h"
 #include "game/flow/IDdata.h"
+#include "game/guards/LightAI.h"
+#include "game/guards/PoliceAI.h"
+#include "game/guards/SectorView.h"
 #include "game/runners/Player.h"
 #include "game/triggers/ChangeForwardTriggle.h"
 #include "game/triggers/CorverOpenTriggle.h"
 #include "game/triggers/EndStriggle.h"
+#include "game/triggers/PoliceTriggle.h"
+#include "game/triggers/ZoneTriggle.h"
 #include "game/triggers/TriggleBase.h"
 #include "game/ui/UIcontrol.h"
 
@@ -132,6 +137,21 @@ void CheckIds(const GameSceneLevel& level, const TemplateOrigins& at, Findings& 
       if (p && idOf(*p, id) && !holderIds.count(id))
         out.Add(at.Of(*p), "guard post id " + std::to_string(id) + " has no route holder: the guard gets no patrol points");
     }
+  // Tripwires and zones name their guards and lights by id.
+  std::set<int> lightIds;
+  for (const auto& l : level.m_kLightAiList)
+    if (l) lightIds.insert(l->m_iSourceId);
+  for (const auto& t : level.gameObject().GetComponentsInChildren<PoliceTriggle>(true))
+    if (!postIds.count(t->ID))
+      out.Add(at.Of(t->transform()), "tripwire id " + std::to_string(t->ID) + " matches no guard post: it alerts no one");
+  for (const auto& z : level.gameObject().GetComponentsInChildren<ZoneTriggle>(true)) {
+    for (int id : z->m_ZonePoliceIdList)
+      if (!postIds.count(id))
+        out.Add(at.Of(z->transform()), "zone names guard id " + std::to_string(id) + ", which matches no guard post");
+    for (int id : z->m_ZoneLightIdList)
+      if (!lightIds.count(id))
+        out.Add(at.Of(z->transform()), "zone names light id " + std::to_string(id) + ", which matches no searchlight");
+  }
 }
 
 // The trigger volumes a runner on the route is meant to pass: every game trigger in the level
@@ -190,6 +210,107 @@ void CheckFinish(GameSceneLevel& level, const TemplateOrigins& at, Findings& out
     out.Add(at.Of(holder), "the trigger holder has no child \"JumpToCarTriggle\": finishers have no car to jump to");
 }
 
+// The arrest guard runs in a straight line from where it appears to within its attack range of
+// the runner's arrest point; a wall on that line is one it would run through (or never get
+// past). Each frame of the walk, every sector that could see the runner (were it not unseen)
+// has that line tested: a police guard's from the guard, a searchlight's from the runner's
+// "CreatePoint".
+class ArrestLines {
+ public:
+  ArrestLines(GameEntrance& game, GameSceneLevel& level, const TemplateOrigins& at, Findings& out)
+      : game_(game), level_(level), at_(at), out_(out) {
+    try {
+      const engine::Json& arrest = engine::Resources::ReadJson("Role/LightPolice");
+      for (const auto& c : arrest.value("components", engine::Json::array()))
+        if (c.is_object() && c.value("type", "") == "ArrestPolice" && c.contains("m_arrestPoliceAttackRange") &&
+            c["m_arrestPoliceAttackRange"].is_number())
+          range_ = c["m_arrestPoliceAttackRange"].get<float>();
+    } catch (const std::exception&) {
+      // A missing arrest guard is reported with the templates the game needs.
+    }
+  }
+
+  void Frame(const Player& runner, float radius) {
+    if (!runner.m_kArrestTarget) return;
+    const engine::Vector3 feet = runner.transform().position();
+    const engine::Vector3 target = runner.m_kArrestTarget->position();
+    for (std::size_t i = 0; i < game_.m_kPolices.size(); ++i) {
+      const PoliceAI* g = game_.m_kPolices[i].Get();
+      if (!g || !g->gameObject().activeInHierarchy() || g->m_bStopThinking || reported_.count(g)) continue;
+      for (const SectorView* s : {g->m_kSectorView.Get(), g->m_kSectorCircleView.Get()})
+        if (s && Sees(*s, feet, radius)) {
+          Test(g, GuardOrigin(*g), "guard \"" + g->gameObject().name() + "\"", g->transform().position(), target, feet);
+          break;
+        }
+    }
+    for (const auto& ref : level_.m_kLightAiList) {
+      const LightAI* l = ref.Get();
+      if (!l || !runner.m_CreatePoint || reported_.count(l) || !l->gameObject().activeInHierarchy()) continue;
+      const SectorView* s = l->m_kSectorView.Get();
+      if (s && Sees(*s, feet, radius))
+        Test(l, at_.Of(l->transform()), "searchlight \"" + l->gameObject().name() + "\"", runner.m_CreatePoint->position(),
+             target, feet);
+    }
+  }
+
+ private:
+  // Whether one of the sector's horizontal rays would meet the runner's body standing at `feet`.
+  static bool Sees(const SectorView& s, engine::Vector3 feet, float radius) {
+    if (!s.enabled() || !s.gameObject().activeInHierarchy()) return false;
+    const int rays = s.StepCount();
+    if (rays < 1 || rays > SectorView::kMaxSteps) return false;
+    const engine::Vector3 eye = s.transform().position();
+    if (eye.y < feet.y || eye.y > feet.y + 1.8f) return false;
+    engine::Vector3 to(feet.x - eye.x, 0, feet.z - eye.z);
+    const float d = to.magnitude();
+    if (d > s.viewRadius + radius) return false;
+    if (d > 1e-4f) {
+      const engine::Vector3 facing = s.DirFromAngle(0, false);
+      if (engine::Vector3::Angle(facing, to) > s.viewAngle / 2 + 1.0f) return false;
+      if (d > radius && engine::Physics::Raycast(eye, to / d, d - radius, engine::LayerMask::GetMask({"Obstacle"}),
+                                                  engine::QueryTriggerInteraction::Ignore))
+        return false;
+    }
+    return true;
+  }
+
+  JsonOrigin GuardOrigin(const PoliceAI& g) const {
+    // The guard made from post i is named i.
+    const engine::Ref<ArtLevelClone>& art = level_.m_kArtLevelClone;
+    const std::string& name = g.gameObject().name();
+    if (art && !name.empty() && name.find_first_not_of("0123456789") == std::string::npos && name.size() < 6) {
+      const std::size_t i = std::stoul(name);
+      if (i < art->m_kPoliceTrans.size() && art->m_kPoliceTrans[i]) return at_.Of(*art->m_kPoliceTrans[i]);
+    }
+    return at_.Of(level_.transform());
+  }
+
+  void Test(const void* who, const JsonOrigin& origin, const std::string& name, engine::Vector3 from,
+            engine::Vector3 target, engine::Vector3 feet) {
+    // Knee height: the line of the arrest guard's body, above the floor it runs on.
+    const engine::Vector3 lift(0, 0.3f, 0);
+    const engine::Vector3 span = target - from;
+    const float length = span.magnitude() - range_;
+    if (length <= 0) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(from + lift, span / span.magnitude(), hit, length,
+                                  engine::LayerMask::GetMask({"Obstacle"}), engine::QueryTriggerInteraction::Ignore))
+      return;
+    reported_.insert(who);
+    out_.Add(origin, name + " can see the runner at (" + Num(feet.x) + ", " + Num(feet.y) + ", " + Num(feet.z) +
+                         ") but the arrest guard's straight line to it from (" + Num(from.x) + ", " + Num(from.y) + ", " + Num(from.z) +
+                         ") is blocked by \"" + (hit.collider ? hit.collider->gameObject().name() : std::string()) +
+                         "\" at (" + Num(hit.point.x) + ", " + Num(hit.point.y) + ", " + Num(hit.point.z) + ")");
+  }
+
+  GameEntrance& game_;
+  GameSceneLevel& level_;
+  const TemplateOrigins& at_;
+  Findings& out_;
+  float range_ = 2.0f;            // the arrest guard's attack range
+  std::set<const void*> reported_;  // one finding per guard or light
+};
+
 struct CornerPass {
   int index;  // route point now current
   const engine::Transform* corner;  // the corner volume that made it current
@@ -215,6 +336,7 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
   const std::vector<const engine::Transform*> volumes = RouteTriggers(level);
   std::vector<engine::Vector3> startedAt;  // a volume that moves (a lit patch) is not on the route
   for (const engine::Transform* t : volumes) startedAt.push_back(t->position());
+  ArrestLines arrests(game, level, at, out);
   engine::UI::Click("StartButton");
   std::vector<CornerPass> passes;
   int index = main->m_iForwardIndex;
@@ -240,6 +362,7 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
     }
     engine.Tick(kFrame);
     if (body && body->enabled()) log.Sweep(*body, volumes);
+    arrests.Frame(*main, radius);
     if (main->m_iForwardIndex != index) {
       passes.push_back({main->m_iForwardIndex, log.lastCorner, main->m_kWalkForwardType, leg, main->transform().position()});
       index = main->m_iForwardIndex;

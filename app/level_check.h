@@ -1,8 +1,9 @@
 #pragma once
 // The checks of one level template that need it built and played: ids that bind placeholders,
-// route holders and trigger volumes; and a walk-through of the route by an unseen main runner
-// that checks the legs each corner gives, where jumps and climbs set the runner down, and that
-// every trigger volume lies on the route.
+// route holders, tripwires, zones and searchlights; and a walk-through of the route by an
+// unseen main runner that checks the legs each corner gives, where jumps and climbs set the
+// runner down, that every trigger volume lies on the route, and that no wall stands in an
+// arrest guard's way.
 #include <string>
 
 #include "engine/core/vector.h"

@@ -85,6 +85,28 @@ TEST(AssetCheck, FaultsAreNamedWithFileAndPointer) {
       {"offroute", "Level/Level1.json",
        [](json& j) { At(j, "/children/0/children/9/position") = {-41.5, 1, 5}; },  // LandingPoint off to the side
        "assets/Level/Level1.json", "/children/0/children/9", "\"LandingPoint\" is never entered"},
+      {"holder", "Level/Level1.json",
+       [](json& j) { At(j, "/children/13/children/1/components/0/ID") = 99; },  // Route1 names another guard
+       "assets/Level/Level1.json", "/children/10/children/3", "has no route holder: the guard gets no patrol points"},
+      {"tripwire", "Level/Level1.json",
+       [](json& j) { At(j, "/children/0/children/12/components/0/ID") = 98; },  // PoliceTriggle1
+       "assets/Level/Level1.json", "/children/0/children/12", "tripwire id 98 matches no guard post"},
+      {"zone", "Level/Level1.json",
+       [](json& j) { At(j, "/children/0/children/14/components/0/m_ZoneLightIdList") = {7}; },  // Zone0
+       "assets/Level/Level1.json", "/children/0/children/14", "zone names light id 7, which matches no searchlight"},
+      {"arrest", "Level/Level1.json",
+       [](json& j) {
+         // A kerb between the route and guard 0's side: its view passes over, an arrest guard could not.
+         At(j, "/children/11/children").push_back(
+             {{"name", "Kerb"},
+              {"position", {-50, 0.3, 1.5}},
+              {"layer", "Obstacle"},
+              {"components", {{{"type", "BoxCollider"}, {"size", {20, 0.6, 0.4}}}}}});
+       },
+       "assets/Level/Level1.json", "/children/10/children/2", "the arrest guard's straight line to it"},
+      {"rays", "Role/Police.json",
+       [](json& j) { At(j, "/children/2/components/0/meshResolution") = 0.001; },  // the guard's Cone: 0.05 rays
+       "assets/Role/Police.json", "/children/2/components/0", "view sector with no rays"},
       {"child", "Role/MainPlayer.json",
        [](json& j) { j["children"].erase(j["children"].begin() + 8); },  // OverlapRay
        "assets/Role/MainPlayer.json", "", "missing child \"OverlapRay\""},
