@@ -185,6 +185,13 @@ class Level:
         ]))
         self.hide_spots.append(f"Props/{name}/HideCollider")
 
+    def decor(self, kind, x, z, size, shape="Box", key="Prop"):
+        """A prop for the eye only, standing on the floor: no collider, so it blocks neither
+        runners, nor views, nor the arrest guard."""
+        n = sum(1 for p in self.props if p["name"].startswith(kind))
+        self.props.append(obj(f"{kind}{n}", (x, self.y + size[1] / 2, z), comps=[
+            {"type": "Primitive", "shape": shape, "size": list(size), "material": self.material(key)}]))
+
     # --- guards and lights ---
 
     def guard(self, x, side):

@@ -13,23 +13,9 @@ Run from the repository root: python3 tools/make_level1.py
 """
 import json
 
+from leveldesign import box_trigger, obj
+
 Y0 = 0.0
-
-
-def obj(name, pos=(0, 0, 0), rot=None, comps=None, children=None, **kw):
-    o = {"name": name, "position": list(pos)}
-    if rot:
-        o["rotation"] = list(rot)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    o.update(kw)
-    return o
-
-
-def box_trigger(size, center=(0, 0, 0)):
-    return {"type": "BoxCollider", "isTrigger": True, "size": list(size), "center": list(center)}
 
 
 def solid(name, pos, size, material, layer="Obstacle"):

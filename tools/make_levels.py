@@ -12,8 +12,11 @@ from leveldesign import Level
 def level2():
     """The yard: brick walls, one climb, one platform, a cover and a cart."""
     L = Level(2, {"Floor": [0.42, 0.36, 0.3, 1], "Block": [0.62, 0.3, 0.24, 1], "Wall": [0.7, 0.36, 0.28, 1],
-                  "Platform": [0.55, 0.5, 0.42, 1], "WallPiece": [0.66, 0.4, 0.32, 1], "Crate": [0.7, 0.55, 0.3, 1]})
+                  "Platform": [0.55, 0.5, 0.42, 1], "WallPiece": [0.66, 0.4, 0.32, 1], "Crate": [0.7, 0.55, 0.3, 1],
+                  "Prop": [0.78, 0.42, 0.14, 1]})
     L.crate(-9, 3.2)
+    for x, z in ((-6.5, 5.2), (-7.6, 4.6), (-38, -5.2), (-39.1, -5.3), (-40, 4.9), (-78, -5.1)):
+        L.decor("Barrel", x, z, (0.8, 1.1, 0.8), shape="Cylinder")   # oil drums in the yard
     L.wall(face_x=-14, height=3.5, depth=5)
     L.crate(-24, -3.5, 1.2)
     L.platform(takeoff_x=-30, gap=5, height=2.5, length=8, drop_gap=6)
@@ -31,8 +34,12 @@ def level2():
 def level3():
     """The cell block: blue-grey concrete, two platforms and a climb between them."""
     L = Level(3, {"Floor": [0.3, 0.34, 0.4, 1], "Block": [0.38, 0.45, 0.56, 1], "Wall": [0.46, 0.52, 0.62, 1],
-                  "Platform": [0.52, 0.58, 0.66, 1], "WallPiece": [0.42, 0.5, 0.6, 1], "Crate": [0.35, 0.4, 0.3, 1]})
+                  "Platform": [0.52, 0.58, 0.66, 1], "WallPiece": [0.42, 0.5, 0.6, 1], "Crate": [0.35, 0.4, 0.3, 1],
+                  "Prop": [0.16, 0.18, 0.22, 1]})
     L.crate(-8, -3.2)
+    for i in range(12):                                              # cell bars along the walls
+        L.decor("Bar", -9 - 0.6 * i, 5.6, (0.12, 3.4, 0.12))
+        L.decor("Bar", -66 - 0.6 * i, -5.6, (0.12, 3.4, 0.12))
     L.platform(takeoff_x=-12, gap=4.5, height=2, length=7, drop_gap=5.5)
     L.cover(-32)                  # guard 0's tripwire at -29
     L.guard(-36, side=-1)
@@ -50,16 +57,21 @@ def level3():
 def level0():
     """The tower, the hardest: dark green stone, three climbs and two high platforms."""
     L = Level(0, {"Floor": [0.24, 0.3, 0.26, 1], "Block": [0.28, 0.4, 0.32, 1], "Wall": [0.34, 0.48, 0.38, 1],
-                  "Platform": [0.42, 0.52, 0.4, 1], "WallPiece": [0.3, 0.44, 0.34, 1], "Crate": [0.5, 0.42, 0.24, 1]})
+                  "Platform": [0.42, 0.52, 0.4, 1], "WallPiece": [0.3, 0.44, 0.34, 1], "Crate": [0.5, 0.42, 0.24, 1],
+                  "Prop": [0.56, 0.6, 0.5, 1]})
     L.wall(face_x=-10, height=3, depth=4)
+    for x in (-6, -30, -36, -86, -92, -108):                          # stone pillars along both walls
+        for z in (-5.4, 5.4):
+            L.decor("Pillar", x, z, (0.9, 3.8, 0.9))
     L.crate(-18, 3.4)
     L.platform(takeoff_x=-22, gap=5, height=2.5, length=6, drop_gap=6)
     L.cover(-42)                  # guard 0's tripwire at -39
     L.guard(-46, side=1)
     L.wall(face_x=-50, height=4.5, depth=5)
-    L.searchlight(-69.5, speed=4)  # between the wall and the second platform, the fastest
+    light = L.searchlight(-69.5, speed=4)  # between the wall and the second platform, the fastest
     L.cart(-60)
     L.platform(takeoff_x=-72, gap=6, height=3.5, length=10, drop_gap=7)
+    L.zone(-99, lights=[light])    # past it, the light goes out: it only ever watches the way in
     L.crate(-96, -3.4, 1.3)
     L.wall(face_x=-102, height=3.5, depth=4)
     L.hide_spot(-116, "NOUSE")    # guard 1's tripwire at -113
