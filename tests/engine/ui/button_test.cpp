@@ -50,7 +50,7 @@ class ButtonTest : public UiFixture {
     button = &AddButton("Play", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}});
     button->onClick.AddListener([this] { clicks.push_back("Play"); });
   }
-  Button& AddButton(const std::string& name, const WidgetSpec& s, GameObject* parent = nullptr) {
+  Button& AddButton(const std::string& name, const WidgetLayout& s, GameObject* parent = nullptr) {
     return Widget(name, s, parent).AddComponent<Button>();
   }
   void Tap(Vector2 down, Vector2 up) {

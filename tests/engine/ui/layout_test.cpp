@@ -54,12 +54,12 @@ TEST_F(LayoutTest, BadScreenSizesAndResolutionsAreRefused) {
 
 TEST_F(LayoutTest, ScreenRectsThroughAnchorsPivotsAndParents) {
   // Corner-anchored button: 20 units in from the top right corner, 200 x 100.
-  WidgetSpec corner{{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100}};
+  WidgetLayout corner{{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {200, 100}};
   // Bottom bar: full width minus 50 each side, 200 high, 50 above the bottom.
-  WidgetSpec bar{{0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {-100, 200}};
+  WidgetLayout bar{{0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {-100, 200}};
   // A half-scale panel off centre holding a child tied to its lower left corner.
-  WidgetSpec panel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -100}, {400, 400}};
-  WidgetSpec inner{{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}};
+  WidgetLayout panel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -100}, {400, 400}};
+  WidgetLayout inner{{0, 0}, {0, 0}, {0, 0}, {10, 10}, {100, 50}};
   GameObject& c = Widget("Corner", corner);
   GameObject& b = Widget("Bar", bar);
   GameObject& p = Widget("Panel", panel);

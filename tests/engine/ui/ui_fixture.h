@@ -12,7 +12,7 @@
 
 namespace engine::testing {
 
-struct WidgetSpec {
+struct WidgetLayout {
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};
@@ -36,7 +36,7 @@ class UiFixture : public ::testing::Test {
   }
 
   // A widget with an Image (a raycast target) under `parent` (the canvas by default).
-  GameObject& Widget(const std::string& name, const WidgetSpec& s, GameObject* parent = nullptr, bool image = true) {
+  GameObject& Widget(const std::string& name, const WidgetLayout& s, GameObject* parent = nullptr, bool image = true) {
     GameObject& go = engine.scene().CreateGameObject(name, &(parent ? parent : canvasObject)->transform());
     RectTransform& rt = go.AddComponent<RectTransform>();
     rt.anchorMin = s.anchorMin;
