@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/guards/LightAI.h"
 #include "game/guards/PoliceAI.h"
+#include "game/guards/ViewEdge.h"
 #include "game/runners/Player.h"
 
 using engine::Vector3;
@@ -89,23 +90,12 @@ SectorView::ViewCastInfo SectorView::ViewCast(float globalAngle) {
 }
 
 SectorView::EdgeInfo SectorView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) {
-  float minAngle = minViewCast.angle;
-  float maxAngle = maxViewCast.angle;
-  Vector3 minPoint = Vector3::zero();
-  Vector3 maxPoint = Vector3::zero();
-  for (int i = 0; i < edgeResolveIterations; ++i) {
-    const float angle = (minAngle + maxAngle) / 2.0f;
-    const ViewCastInfo cast = ViewCast(angle);
-    const bool sameSurface = std::fabs(minViewCast.dst - cast.dst) <= edgeDstThreshold;
-    if (cast.hit == minViewCast.hit && sameSurface) {
-      minAngle = angle;
-      minPoint = cast.point;
-    } else {
-      maxAngle = angle;
-      maxPoint = cast.point;
-    }
-  }
-  return {minPoint, maxPoint};
+  const ViewEdge edge = ViewEdge::Bisect(
+      minViewCast.angle, maxViewCast.angle, edgeResolveIterations, [this](float angle) { return ViewCast(angle); },
+      [&](const ViewCastInfo& cast) {
+        return cast.hit == minViewCast.hit && std::fabs(minViewCast.dst - cast.dst) <= edgeDstThreshold;
+      });
+  return {edge.pointA, edge.pointB};
 }
 
 void SectorView::DrawFieldOfView() {

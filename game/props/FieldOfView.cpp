@@ -7,6 +7,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
+#include "game/guards/ViewEdge.h"
 #include "game/props/IHideable.h"
 
 namespace {
@@ -74,24 +75,13 @@ FieldOfView::ViewCastInfo FieldOfView::ViewCast(float globalAngle, float length)
 
 FieldOfView::EdgeInfo FieldOfView::FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast,
                                             float length) {
-  float minAngle = minViewCast.angle;
-  float maxAngle = maxViewCast.angle;
-  engine::Vector3 minPoint = engine::Vector3::zero();
-  engine::Vector3 maxPoint = engine::Vector3::zero();
-  for (int i = 0; i < edgeResolveIterations; ++i) {
-    const float angle = (minAngle + maxAngle) / 2;
-    const ViewCastInfo cast = ViewCast(angle, length);
-    const bool sameSide =
-        cast.hit == minViewCast.hit && !(std::fabs(minViewCast.distance - cast.distance) > edgeDstThreshold);
-    if (sameSide) {
-      minAngle = angle;
-      minPoint = cast.point;
-    } else {
-      maxAngle = angle;
-      maxPoint = cast.point;
-    }
-  }
-  return {minPoint, maxPoint};
+  const ViewEdge edge = ViewEdge::Bisect(
+      minViewCast.angle, maxViewCast.angle, edgeResolveIterations,
+      [this, length](float angle) { return ViewCast(angle, length); },
+      [&](const ViewCastInfo& cast) {
+        return cast.hit == minViewCast.hit && !(std::fabs(minViewCast.distance - cast.distance) > edgeDstThreshold);
+      });
+  return {edge.pointA, edge.pointB};
 }
 
 void FieldOfView::DrawFieldOfView() {

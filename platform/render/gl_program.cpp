@@ -10,6 +10,18 @@
 namespace platform {
 namespace {
 
+// True when the shader or program's status is set; otherwise logs its info log after `what`.
+template <class GetIv, class GetLog>
+bool Built(GLuint object, GLenum status, GetIv getIv, GetLog getLog, const std::string& what) {
+  GLint okay = 0;
+  getIv(object, status, &okay);
+  if (okay) return true;
+  char log[2048] = {};
+  getLog(object, sizeof log, nullptr, log);
+  engine::Debug::LogError("Renderer: " + what + log);
+  return false;
+}
+
 unsigned Compile(GLenum kind, const char* name) {
   const char* src = ShaderSource(name);
   if (!src) {
@@ -19,12 +31,7 @@ unsigned Compile(GLenum kind, const char* name) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
-  GLint okay = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &okay);
-  if (!okay) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    engine::Debug::LogError(std::string("Renderer: ") + name + " does not compile: " + log);
+  if (!Built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, std::string(name) + " does not compile: ")) {
     glDeleteShader(s);
     return 0;
   }
@@ -46,16 +53,35 @@ unsigned LinkProgram(const char* vert, const char* frag) {
   glLinkProgram(p);
   glDeleteShader(vs);
   glDeleteShader(fs);
-  GLint okay = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &okay);
-  if (!okay) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    engine::Debug::LogError(std::string("Renderer: ") + vert + " + " + frag + " do not link: " + log);
+  if (!Built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog,
+             std::string(vert) + " + " + frag + " do not link: ")) {
     glDeleteProgram(p);
     return 0;
   }
   return p;
+}
+
+GlVertexArray MakeVertexArray(std::size_t stride, std::initializer_list<VertexAttrib> attribs) {
+  GlVertexArray a;
+  glGenVertexArrays(1, &a.vao);
+  glGenBuffers(1, &a.vbo);
+  glGenBuffers(1, &a.ibo);
+  glBindVertexArray(a.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, a.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, a.ibo);
+  for (const VertexAttrib& v : attribs) {
+    glEnableVertexAttribArray(v.index);
+    glVertexAttribPointer(v.index, v.size, v.type, v.normalized ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(v.offset));
+  }
+  return a;
+}
+
+void DeleteVertexArray(GlVertexArray& array) {
+  if (array.vao) glDeleteVertexArrays(1, &array.vao);
+  if (array.vbo) glDeleteBuffers(1, &array.vbo);
+  if (array.ibo) glDeleteBuffers(1, &array.ibo);
+  array = {};
 }
 
 }  // namespace platform

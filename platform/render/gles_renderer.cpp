@@ -61,20 +61,10 @@ GlesRenderer::GlesRenderer(const std::string& spriteFolder) : builder_(sprites_,
   glGenBuffers(1, &instanceVbo_);
   CreateShapes();
 
-  glGenVertexArrays(1, &quadVao_);
-  glGenBuffers(1, &quadVbo_);
-  glGenBuffers(1, &quadIbo_);
-  glBindVertexArray(quadVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), Offset(offsetof(QuadVertex, mode)));
+  quads_ = MakeVertexArray(sizeof(QuadVertex), {{0, 3, GL_FLOAT, false, offsetof(QuadVertex, pos)},
+                                                 {1, 2, GL_FLOAT, false, offsetof(QuadVertex, uv)},
+                                                 {2, 4, GL_UNSIGNED_BYTE, true, offsetof(QuadVertex, color)},
+                                                 {3, 2, GL_FLOAT, false, offsetof(QuadVertex, mode)}});
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -84,18 +74,10 @@ GlesRenderer::GlesRenderer(const std::string& spriteFolder) : builder_(sprites_,
 }
 
 GlesRenderer::~GlesRenderer() {
-  for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
-  glDeleteVertexArrays(5, shapeVao_);
-  glDeleteBuffers(5, shapeVbo_);
-  glDeleteBuffers(5, shapeIbo_);
+  for (auto& [key, m] : meshes_) DeleteVertexArray(m.arrays);
+  for (GlVertexArray& shape : shapes_) DeleteVertexArray(shape);
   glDeleteBuffers(1, &instanceVbo_);
-  glDeleteVertexArrays(1, &quadVao_);
-  glDeleteBuffers(1, &quadVbo_);
-  glDeleteBuffers(1, &quadIbo_);
+  DeleteVertexArray(quads_);
   glDeleteTextures(1, &spriteTex_);
   glDeleteTextures(1, &fontTex_);
   if (litProgram_) glDeleteProgram(litProgram_);
@@ -103,24 +85,15 @@ GlesRenderer::~GlesRenderer() {
 }
 
 void GlesRenderer::CreateShapes() {
-  glGenVertexArrays(5, shapeVao_);
-  glGenBuffers(5, shapeVbo_);
-  glGenBuffers(5, shapeIbo_);
   for (int s = 0; s < kShapeCount; ++s) {
     UnitMesh m = MakeUnitMesh(static_cast<engine::PrimitiveShape>(s));
-    glBindVertexArray(shapeVao_[s]);
-    glBindBuffer(GL_ARRAY_BUFFER, shapeVbo_[s]);
+    shapes_[s] = MakeVertexArray(sizeof(LitVertex), {{0, 3, GL_FLOAT, false, offsetof(LitVertex, pos)},
+                                                    {1, 3, GL_FLOAT, false, offsetof(LitVertex, normal)},
+                                                    {2, 1, GL_FLOAT, false, offsetof(LitVertex, cap)}});
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(LitVertex)), m.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, shapeIbo_[s]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)), m.indices.data(),
                  GL_STATIC_DRAW);
     shapeIndexCount_[s] = static_cast<int>(m.indices.size());
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), Offset(offsetof(LitVertex, pos)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), Offset(offsetof(LitVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(LitVertex), Offset(offsetof(LitVertex, cap)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     for (int a = 3; a <= 8; ++a) {
       glEnableVertexAttribArray(static_cast<GLuint>(a));
@@ -180,14 +153,7 @@ void GlesRenderer::RenderFrame(engine::Scene& scene) {
       if (!d.translucent) DrawMesh(d);
 
     // Translucent surfaces over the opaque ones, without hiding each other.
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glUseProgram(quadProgram_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, spriteTex_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, fontTex_);
+    BeginQuads();
     DrawQuads(lists_.world, cam.viewProjection);
     glUseProgram(litProgram_);
     glEnable(GL_CULL_FACE);
@@ -198,15 +164,8 @@ void GlesRenderer::RenderFrame(engine::Scene& scene) {
       if (d.translucent) DrawMesh(d);
   }
 
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glUseProgram(quadProgram_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, spriteTex_);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, fontTex_);
+  BeginQuads();
   // The widgets are laid out for the engine's screen size; the projection fits that to the target.
   DrawQuads(lists_.screen, Mat4::Orthographic(0, static_cast<float>(lists_.screenWidth), 0,
                                               static_cast<float>(lists_.screenHeight), -1, 1));
@@ -225,8 +184,19 @@ void GlesRenderer::RenderFrame(engine::Scene& scene) {
   stats_.cpuMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+void GlesRenderer::BeginQuads() {
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glUseProgram(quadProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, spriteTex_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, fontTex_);
+}
+
 void GlesRenderer::DrawBatch(const LitBatch& b) {
-  glBindVertexArray(shapeVao_[b.shape]);
+  glBindVertexArray(shapes_[b.shape].vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   PointInstances(static_cast<std::size_t>(b.first));
   glDrawElementsInstanced(GL_TRIANGLES, shapeIndexCount_[b.shape], GL_UNSIGNED_SHORT, nullptr, b.count);
@@ -241,18 +211,9 @@ GlesRenderer::GpuMesh& GlesRenderer::MeshFor(const MeshDraw& d) {
     g.owner = d.mesh;
     g.version = ~0ull;
   }
-  if (!g.vao) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(float) * 6, Offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(float) * 6, Offset(sizeof(float) * 3));
-  }
+  if (!g.arrays.vao)
+    g.arrays = MakeVertexArray(sizeof(float) * 6,
+                               {{0, 3, GL_FLOAT, false, 0}, {1, 3, GL_FLOAT, false, sizeof(float) * 3}});
   if (g.version != mesh.version()) {
     const auto& v = mesh.vertices();
     const auto& n = mesh.normals();
@@ -263,8 +224,8 @@ GlesRenderer::GpuMesh& GlesRenderer::MeshFor(const MeshDraw& d) {
       std::copy(row, row + 6, meshScratch_.begin() + static_cast<std::ptrdiff_t>(i * 6));
     }
     indexScratch_.assign(mesh.triangles().begin(), mesh.triangles().end());
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindVertexArray(g.arrays.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.arrays.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshScratch_.size() * sizeof(float)), meshScratch_.data(), GL_DYNAMIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
                  indexScratch_.data(), GL_DYNAMIC_DRAW);
@@ -276,7 +237,7 @@ GlesRenderer::GpuMesh& GlesRenderer::MeshFor(const MeshDraw& d) {
 
 void GlesRenderer::DrawMesh(const MeshDraw& d) {
   GpuMesh& g = MeshFor(d);
-  glBindVertexArray(g.vao);
+  glBindVertexArray(g.arrays.vao);
   const LitInstance& l = d.look;
   for (int i = 0; i < 4; ++i) glVertexAttrib4fv(static_cast<GLuint>(3 + i), l.model + 4 * i);
   glVertexAttrib4fv(7, l.color);
@@ -288,9 +249,7 @@ void GlesRenderer::DrawMesh(const MeshDraw& d) {
 void GlesRenderer::SweepMeshes() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
+      DeleteVertexArray(it->second.arrays);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -300,7 +259,7 @@ void GlesRenderer::SweepMeshes() {
 
 void GlesRenderer::DrawQuads(const std::vector<QuadVertex>& quads, const Mat4& viewProj) {
   if (quads.empty()) return;
-  glBindVertexArray(quadVao_);
+  glBindVertexArray(quads_.vao);
   UploadQuads(quads);
   glUniformMatrix4fv(quadViewProj_, 1, GL_FALSE, viewProj.m);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads.size() / 4 * 6), GL_UNSIGNED_INT, nullptr);
@@ -310,7 +269,7 @@ void GlesRenderer::DrawQuads(const std::vector<QuadVertex>& quads, const Mat4& v
 
 void GlesRenderer::UploadQuads(const std::vector<QuadVertex>& quads) {
   const std::size_t count = quads.size() / 4;
-  glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, quads_.vbo);
   if (count > quadCapacity_) {
     quadCapacity_ = std::max<std::size_t>(count * 2, 4096);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity_ * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
@@ -320,7 +279,7 @@ void GlesRenderer::UploadQuads(const std::vector<QuadVertex>& quads) {
       const std::uint32_t idx[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
       std::copy(idx, idx + 6, indexScratch_.begin() + static_cast<std::ptrdiff_t>(q * 6));
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);  // the VAO is bound: this is its index buffer
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads_.ibo);  // the VAO is bound: this is its index buffer
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
                  indexScratch_.data(), GL_STATIC_DRAW);
   }

@@ -13,6 +13,7 @@
 #include "engine/core/render_sink.h"
 #include "platform/render/draw_lists.h"
 #include "platform/render/frame_builder.h"
+#include "platform/render/gl_program.h"
 #include "platform/render/sprite_atlas.h"
 
 namespace platform {
@@ -50,10 +51,12 @@ class GlesRenderer final : public engine::RenderSink {
   struct GpuMesh {
     std::weak_ptr<engine::Mesh> owner;
     std::uint64_t version = ~0ull;
-    unsigned vao = 0, vbo = 0, ibo = 0;
+    GlVertexArray arrays;
     int indexCount = 0;
   };
   void CreateShapes();
+  // Blending on, depth writes off, the quad program with the sprite and glyph atlases bound.
+  void BeginQuads();
   void UploadQuads(const std::vector<QuadVertex>& quads);
   void DrawQuads(const std::vector<QuadVertex>& quads, const Mat4& viewProj);
   void DrawBatch(const LitBatch& b);
@@ -72,11 +75,11 @@ class GlesRenderer final : public engine::RenderSink {
   unsigned litProgram_ = 0, quadProgram_ = 0;
   int litViewProj_ = -1, litLight_ = -1, litCamera_ = -1, litFog_ = -1;
   int quadViewProj_ = -1;
-  unsigned shapeVao_[5] = {}, shapeVbo_[5] = {}, shapeIbo_[5] = {};
+  GlVertexArray shapes_[5];
   int shapeIndexCount_[5] = {};
   unsigned instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
-  unsigned quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0;
+  GlVertexArray quads_;
   std::size_t quadCapacity_ = 0;  // quads the buffers hold
   unsigned spriteTex_ = 0, fontTex_ = 0;
   std::unordered_map<const engine::Mesh*, GpuMesh> meshes_;

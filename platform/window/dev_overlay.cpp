@@ -26,18 +26,9 @@ DevOverlay::DevOverlay(GameWindow& window) : window_(window) {
   if (!program_) return;
   projLoc_ = glGetUniformLocation(program_, "u_proj");
 
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glGenBuffers(1, &ibo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ImDrawVert), reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+  arrays_ = MakeVertexArray(sizeof(ImDrawVert), {{0, 2, GL_FLOAT, false, offsetof(ImDrawVert, pos)},
+                                                 {1, 2, GL_FLOAT, false, offsetof(ImDrawVert, uv)},
+                                                 {2, 4, GL_UNSIGNED_BYTE, true, offsetof(ImDrawVert, col)}});
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -56,9 +47,7 @@ DevOverlay::DevOverlay(GameWindow& window) : window_(window) {
 
 DevOverlay::~DevOverlay() {
   if (fontTex_) glDeleteTextures(1, &fontTex_);
-  if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (vbo_) glDeleteBuffers(1, &vbo_);
-  if (ibo_) glDeleteBuffers(1, &ibo_);
+  DeleteVertexArray(arrays_);
   if (program_) glDeleteProgram(program_);
   if (ImGui::GetCurrentContext()) {
     if (ImGui::GetIO().BackendPlatformUserData) ImGui_ImplGlfw_Shutdown();
@@ -130,11 +119,11 @@ void DevOverlay::Submit(ImDrawData* data) {
   const float proj[16] = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -1, 0, (r + l) / (l - r), (t + b) / (b - t), 0, 1};
   glUseProgram(program_);
   glUniformMatrix4fv(projLoc_, 1, GL_FALSE, proj);
-  glBindVertexArray(vao_);
+  glBindVertexArray(arrays_.vao);
   glActiveTexture(GL_TEXTURE0);
   for (int n = 0; n < data->CmdListsCount; ++n) {
     const ImDrawList* list = data->CmdLists[n];
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, arrays_.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
                  list->VtxBuffer.Data, GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),

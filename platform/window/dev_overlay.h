@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "platform/render/gl_program.h"
 
 struct ImDrawData;
 
@@ -48,7 +49,8 @@ class DevOverlay {
   bool ready_ = false;
   std::array<float, 240> frameMs_{};  // ring of the last frames' times
   int next_ = 0;
-  unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, fontTex_ = 0;
+  unsigned program_ = 0, fontTex_ = 0;
+  GlVertexArray arrays_;
   int projLoc_ = -1;
 };
 

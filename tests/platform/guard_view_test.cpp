@@ -2,30 +2,18 @@
 // the real game scene and read back where the fan stands on the screen.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/startup.h"
-#include "app/touch_plan.h"
-#include "app/run_lockdown.h"
-#include "engine/assets/player_prefs.h"
-#include "game/guards/PoliceAI.h"
-#include "engine/assets/resources.h"
-#include "engine/core/application.h"
 #include "engine/core/core.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/ui/canvas.h"
-#include "platform/render/gles_renderer.h"
-#include "platform/window/offscreen_context.h"
-#include "sdk/services.h"
+#include "game/guards/PoliceAI.h"
+#include "tests/platform/scene_pixels.h"
 
 namespace {
-
-constexpr int kW = 540, kH = 960;
 
 struct Fan {
   engine::MeshRenderer* renderer = nullptr;
@@ -69,66 +57,9 @@ std::vector<Fan> FansWith(engine::Scene& scene, const std::string& material) {
   return fans;
 }
 
-class GuardView : public ::testing::Test {
- protected:
-  platform::OffscreenContext context;
-  std::unique_ptr<engine::Engine> engine;
-  std::unique_ptr<platform::GlesRenderer> renderer;
+class GuardView : public test_platform::ScenePixels {};
 
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(context.Create(kW, kH, error)) << error;
-    app::Options options;
-    options.dataDir = test_app::FreshDir("guard-view").string();
-    app::ConfigureProcess(options);
-    engine::PlayerPrefs::SetInt("NowLevel", 1);
-    engine = std::make_unique<engine::Engine>();
-    app::StartFrontEnd(*engine, 1080, 1920);
-    renderer = std::make_unique<platform::GlesRenderer>(engine::Application::assetsPath() + "/Sprites");
-    renderer->SetTargetSize(kW, kH);
-  }
-  void TearDown() override {
-    renderer.reset();
-    engine.reset();
-    sdk::Services::Shutdown();
-  }
-
-  // Plays the plan until `until` holds after a frame (or the plan ends); true when it held.
-  template <class F>
-  bool Play(const std::string& text, F until) {
-    std::string why;
-    auto plan = app::ParseTouchPlan(text, why);
-    app::TouchBot bot(std::move(*plan), 1.0 / 60.0);
-    while (bot.BeforeFrame()) {
-      engine->Tick(1.0f / 60.0f);
-      if (until()) return true;
-    }
-    return false;
-  }
-
-  // The colour at a world point, averaged over a small patch; the screens are hidden so that
-  // only the world shows.
-  std::array<double, 3> ColourAt(engine::Vector3 world, bool& onScreen) {
-    for (auto& c : engine->scene().Roots())
-      for (auto& canvas : c->gameObject().GetComponentsInChildren<engine::Canvas>()) canvas->SetEnabled(false);
-    renderer->RenderFrame(engine->scene());
-    std::vector<std::uint8_t> px;
-    renderer->ReadPixels(px);
-    const engine::Vector3 ndc = renderer->lists().camera.viewProjection.MultiplyPoint(world);
-    const int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kW), y = static_cast<int>((0.5f - ndc.y * 0.5f) * kH);
-    onScreen = x >= 3 && y >= 3 && x < kW - 3 && y < kH - 3 && ndc.z > -1 && ndc.z < 1;
-    std::array<double, 3> sum{};
-    if (!onScreen) return sum;
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx)
-        for (int k = 0; k < 3; ++k) sum[static_cast<std::size_t>(k)] += px[(static_cast<std::size_t>(y + dy) * kW + (x + dx)) * 4 + k] / 25.0;
-    return sum;
-  }
-};
-
-double Distance(const std::array<double, 3>& a, const engine::Color& c) {
-  return std::fabs(a[0] - c.r * 255) + std::fabs(a[1] - c.g * 255) + std::fabs(a[2] - c.b * 255);
-}
+using test_platform::Distance;
 
 TEST_F(GuardView, AFanShowsInItsColourAndTurnsToTheAlarmAfterACatch) {
   // Run until a guard's fan stands in front of the camera.
@@ -136,18 +67,14 @@ TEST_F(GuardView, AFanShowsInItsColourAndTurnsToTheAlarmAfterACatch) {
   bool seen = Play("start,wait:4,drag:40", [&] {
     if (++frame % 15) return false;
     renderer->RenderFrame(engine->scene());  // brings the lists' camera up to date
-    for (const Fan& f : FansWith(engine->scene(), "ViewNormal")) {
-      const engine::Vector3 ndc = renderer->lists().camera.viewProjection.MultiplyPoint(f.centre);
-      if (std::fabs(ndc.x) < 0.7f && std::fabs(ndc.y) < 0.6f && ndc.z > -1 && ndc.z < 1) return true;
-    }
+    for (const Fan& f : FansWith(engine->scene(), "ViewNormal"))
+      if (Central(f.centre)) return true;
     return false;
   });
   ASSERT_TRUE(seen) << "no guard's fan came into view";
   Fan fan = FansWith(engine->scene(), "ViewNormal").front();
-  for (const Fan& f : FansWith(engine->scene(), "ViewNormal")) {
-    const engine::Vector3 ndc = renderer->lists().camera.viewProjection.MultiplyPoint(f.centre);
-    if (std::fabs(ndc.x) < 0.7f && std::fabs(ndc.y) < 0.6f) fan = f;
-  }
+  for (const Fan& f : FansWith(engine->scene(), "ViewNormal"))
+    if (Central(f.centre)) fan = f;
   const engine::Color normal = fan.renderer->sharedMaterial()->color;
   // The fan tints what is behind it toward its own colour, where nothing stands in front of it
   // (a runner or a wall can cover any one point of the fan, so a few of its triangles are tried).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/camera.h"
+#include "engine/ui/slider.h"
 #include "game/flow/ArtLevelClone.h"
 #include "game/flow/IDdata.h"
 #include "game/flow/PlayerManager.h"
@@ -203,6 +204,60 @@ TEST(LevelAssembly, RebuildLeavesNothingOfThePreviousLevel) {
   for (const auto& p : old) EXPECT_FALSE(p);
   EXPECT_FALSE(oldLevel);
   EXPECT_EQ(s.ui->NowTurnAI_Name.size(), s.ui->AI_Names.size() - 3);
+}
+
+TEST(LevelAssembly, RetryAfterALossInPlayStartsTheRebuiltLevelAfresh) {
+  // Lost mid-race with every mark moved, then retried: into the same level (three rivals) and,
+  // with the stored level changed meanwhile, into one without rivals.
+  struct Case {
+    const char* name;
+    int storedAtRetry;
+    int rivals;
+  };
+  for (const Case c : {Case{"same level", 1, 3}, Case{"level without rivals", 4, 0}}) {
+    SCOPED_TRACE(c.name);
+    FlowScene s(1);
+    GameEntrance& g = *s.game;
+    UIcontrol& ui = *s.ui;
+    ui.startgame();
+    ui.GameUI->SetActive(true);
+    g.m_kGameStatue = GameStatueType::PLAY;
+    float x = -6;
+    for (const auto& p : g.m_kRolesPlayers) {
+      p->transform().SetPosition({x, 0, 0});
+      x -= 6;
+      g.UpdateSlider(p);
+    }
+    ASSERT_GT(ui.ThisSlider->value(), 0.0f);
+    for (int k = 0; k < 3; ++k)
+      ASSERT_GT(s.Marker(k)->GetComponent<engine::RectTransform>()->anchoredPosition.x, 0.0f) << "marker " << k;
+
+    g.FailGame();
+    s.Frames(60);
+    ASSERT_TRUE(ui.lostback->activeSelf());
+    engine::PlayerPrefs::SetInt("NowLevel", c.storedAtRetry);
+    ui.resetgame();
+
+    // Checked at once and again after frames have run: nothing moves the bar before the first touch.
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "after the rebuild" : "frames later");
+      EXPECT_EQ(g.m_kGameStatue, GameStatueType::START);
+      EXPECT_EQ(ui.ThisSlider->value(), 0.0f);
+      ASSERT_EQ(s.AiRunners().size(), static_cast<std::size_t>(c.rivals));
+      for (int k = 0; k < 6; ++k) {
+        engine::GameObject& marker = *s.Marker(k);
+        EXPECT_EQ(marker.activeSelf(), k < c.rivals) << "marker " << k;
+        const engine::Vector2 at = marker.GetComponent<engine::RectTransform>()->anchoredPosition;
+        EXPECT_EQ(at.x, 0.0f) << "marker " << k;
+        EXPECT_EQ(at.y, 0.0f) << "marker " << k;
+      }
+      for (const auto& p : g.m_kRolesPlayers) EXPECT_EQ(p->KNowRoleExcuteState(), RoleExcuteState::IDLE);
+      EXPECT_FALSE(ui.lostback->activeSelf());
+      EXPECT_TRUE(ui.startUI->activeSelf());
+      EXPECT_EQ(s.camera->m_followStatue, CameraFollowStatue::Start);
+      s.Frames(30);
+    }
+  }
 }
 
 TEST(LevelAssembly, LinksTriggersHideSpotsCoversAndCar) {
