@@ -18,6 +18,7 @@
 #include "engine/assets/player_prefs.h"
 #include "engine/core/application.h"
 #include "engine/core/core.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/canvas.h"
 #include "platform/render/gles_renderer.h"
 #include "platform/window/offscreen_context.h"
@@ -46,6 +47,12 @@ class ScenePixels : public ::testing::Test {
     app::Options options;
     options.dataDir = test_app::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
     app::ConfigureProcess(options);
+    StartLevel1();
+  }
+  // A new game scene on Level1 (the one before goes first).
+  void StartLevel1() {
+    renderer.reset();
+    engine.reset();
     engine::PlayerPrefs::SetInt("NowLevel", 1);
     engine = std::make_unique<engine::Engine>();
     app::StartFrontEnd(*engine, 1080, 1920);
@@ -79,10 +86,23 @@ class ScenePixels : public ::testing::Test {
   engine::Vector3 Project(engine::Vector3 world) const {
     return renderer->lists().camera.viewProjection.MultiplyPoint(world);
   }
+  // On the screen within `extent` of its middle (1: the whole screen) and in front of the camera.
+  bool Within(engine::Vector3 world, float extent) const {
+    const engine::Vector3 ndc = Project(world);
+    return std::fabs(ndc.x) < extent && std::fabs(ndc.y) < extent && ndc.z > -1 && ndc.z < 1;
+  }
   // In the middle of the screen, clear of the HUD along the edges, and in front of the camera.
   bool Central(engine::Vector3 world) const {
     const engine::Vector3 ndc = Project(world);
     return std::fabs(ndc.x) < 0.7f && std::fabs(ndc.y) < 0.6f && ndc.z > -1 && ndc.z < 1;
+  }
+  // Within `extent`, and no collider but a trigger volume stands between the camera and the point.
+  bool InClearView(engine::Vector3 world, float extent) const {
+    if (!Within(world, extent)) return false;
+    const engine::Vector3 eye = renderer->lists().camera.position;
+    const engine::Vector3 to = world - eye;
+    return !engine::Physics::Raycast(eye, to, to.magnitude() - 0.2f, engine::Physics::AllLayers,
+                                     engine::QueryTriggerInteraction::Ignore);
   }
 
   // The colour at a world point, averaged over a small patch; the screens are hidden so that

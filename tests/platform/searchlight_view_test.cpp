@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitive.h"
 #include "game/guards/lightpos.h"
+#include "game/runners/Player.h"
 #include "game/triggers/LightTriggle.h"
 #include "tests/platform/scene_pixels.h"
 
@@ -40,24 +41,49 @@ std::vector<Searchlight> Searchlights(engine::Scene& scene) {
 
 class SearchlightView : public test_platform::ScenePixels {
  protected:
-  // Plays Level1 until a searchlight's spot and the lower part of its beam are in the middle of
-  // the screen; null when none comes into view.
+  static constexpr float kExtent = 0.9f;  // the searchlight works near the screen's side
+
+  // Plays Level1 until a searchlight's lit patch and the lower part of its beam are in clear
+  // view with no runner on the patch; null when none comes into view. The runner stops at a few
+  // places along the route in turn and watches a whole round of the lights from there.
   const Searchlight* UntilInView() {
-    int frame = 0;
-    lights_.clear();
-    const Searchlight* found = nullptr;
-    Play("start,wait:4,drag:40", [&] {
-      if (++frame % 10) return false;
-      renderer->RenderFrame(engine->scene());  // brings the lists' camera up to date
-      lights_ = Searchlights(engine->scene());
-      for (const Searchlight& s : lights_)
-        if (s.beam->positionCount() >= 2 && Central(s.spot->position()) && Central(BeamPoint(s, 0.4f))) {
-          found = &s;
-          return true;
-        }
-      return false;
-    });
-    return found;
+    for (const char* drag : {"4", "4.5", "3.5", "5", "6", "3"}) {
+      StartLevel1();
+      int frame = 0;
+      const Searchlight* found = nullptr;
+      lights_.clear();
+      Play(std::string("start,wait:4,drag:") + drag + ",wait:14", [&] {
+        if (++frame % 10) return false;
+        renderer->RenderFrame(engine->scene());  // brings the lists' camera up to date
+        lights_ = Searchlights(engine->scene());
+        for (const Searchlight& s : lights_)
+          if (s.beam->positionCount() >= 2 && InClearView(BeamPoint(s, 0.3f), kExtent) && PatchInClearView(s)) {
+            found = &s;
+            return true;
+          }
+        return false;
+      });
+      if (found) return found;
+    }
+    return nullptr;
+  }
+  // The middle of the lit patch and four points inside its rim.
+  static std::vector<engine::Vector3> PatchPoints(const Searchlight& s) {
+    const engine::Ref<engine::Primitive> disc = s.ground->gameObject().GetComponent<engine::Primitive>();
+    const float r = disc ? disc->size.x * 0.25f : 0.0f;
+    const engine::Vector3 c = s.ground->position();
+    return {c, c + engine::Vector3(r, 0, 0), c - engine::Vector3(r, 0, 0), c + engine::Vector3(0, 0, r),
+            c - engine::Vector3(0, 0, r)};
+  }
+  // Every point of the patch in clear view, and no runner near it (one the light has caught
+  // stands on it).
+  bool PatchInClearView(const Searchlight& s) const {
+    for (const engine::Vector3& p : PatchPoints(s))
+      if (!InClearView(p, kExtent)) return false;
+    for (engine::Transform* root : engine->scene().Roots())
+      for (const auto& runner : root->gameObject().GetComponentsInChildren<Player>())
+        if ((runner->transform().position() - s.ground->position()).magnitude() < 2.5f) return false;
+    return true;
   }
   static engine::Vector3 BeamPoint(const Searchlight& s, float f) {
     const engine::Vector3 a = s.beam->GetPosition(0), b = s.beam->GetPosition(s.beam->positionCount() - 1);
@@ -103,14 +129,11 @@ TEST_F(SearchlightView, TheBeamAndTheLitPatchTintTheSceneInTheirColours) {
   ASSERT_GT(shown, 0);
   EXPECT_GT(beamTinted * 2, shown) << beamTinted << " of " << shown << " points of the beam show its colour";
 
-  // The lit patch: its middle and four points inside its rim.
+  // The lit patch.
   engine::Primitive& ground = *light->ground->gameObject().GetComponent<engine::Primitive>();
   ASSERT_TRUE(ground.material);
   const engine::Color patchLook = ground.material->color;
-  const engine::Vector3 c = light->ground->position();
-  const float r = ground.size.x * 0.25f;
-  const std::vector<engine::Vector3> patch = {c, c + engine::Vector3(r, 0, 0), c - engine::Vector3(r, 0, 0),
-                                              c + engine::Vector3(0, 0, r), c - engine::Vector3(0, 0, r)};
+  const std::vector<engine::Vector3> patch = PatchPoints(*light);
   const int patchTinted = Tinted(
       patch, patchLook,
       [&](bool on) {
