@@ -52,7 +52,8 @@ names = ["Ace", "Bolt", "Chip", "Dex", "Echo", "Fang", "Gus", "Hawk", "Ivy", "Ji
 
 rows = [ui(f"Row{i}", rt((0, 180 - 130 * i), (700, 110)), [image("row_normal"),
                                                               {"type": "UIbase", "Name": "Name", "GJobject": "Badge"}],
-           [label("Name", "", rt(**STRETCH), 52, outline=(1, 1, 1, 1)),
+           # Rows the ranking fills with pool names keep this look: that of the other runners.
+           [label("Name", "", rt(**STRETCH), 52, (90 / 255, 98 / 255, 103 / 255, 1), outline=(1, 1, 1, 1)),
             ui("Badge", rt((-300, 0), (90, 90)), [image("badge_first", raycast=False)], active=False)])
         for i in range(4)]
 
@@ -133,7 +134,8 @@ canvas = {
                    [label("RewardText", "200", rt(**STRETCH), 72, (1, 0.85, 0.3, 1), (0, 0, 0, 1))]),
                 ui("DoubleButton", rt((0, -420), (560, 160)),
                    [image("button_video"), {"type": "Button", "onClick": ["UIcontrol.DoubleClick"]}],
-                   [label("DoubleText", "400", rt((60, 0), (300, 120)), 72)]),
+                   [ui("VideoIcon", rt((-165, 4), (120, 90)), [image("icon_video", raycast=False)]),
+                    label("DoubleText", "400", rt((60, 0), (300, 120)), 72)]),
                 # Declining the video takes the single reward.
                 ui("NoThanks", rt((0, -570), (360, 90)), [image("button_plain"),
                                                          {"type": "Button", "onClick": ["UIcontrol.SingleClick"]}],

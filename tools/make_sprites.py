@@ -320,6 +320,16 @@ def backdrop():
     return c, 0
 
 
+def video_mark():
+    """The mark of a button that plays a video: a play triangle on a small screen."""
+    w, h = 128, 96
+    c = Canvas(w, h)
+    c.fill(lambda x, y: sd_round_rect(x, y, 64, 50, 58, 42, 16), (0, 0, 0, 0.25))
+    c.fill(lambda x, y: sd_round_rect(x, y, 64, 48, 58, 42, 16), (1, 1, 1, 1))
+    c.fill(lambda x, y: sd_polygon(x, y, [(50, 26), (50, 70), (88, 48)]), hexc('#6b35d9'))
+    return c, 0
+
+
 def white():
     c = Canvas(8, 8)
     c.fill(lambda x, y: -1e9, (1, 1, 1, 1))
@@ -333,6 +343,7 @@ SPRITES = {
     'button_plain': lambda: button(hexc('#7d8aa3'), hexc('#4a5670'), hexc('#2f384b')),
     'button_retry': lambda: button(hexc('#ffb347'), hexc('#f0701a'), hexc('#a8460b')),
     'button_video': lambda: button(hexc('#b37cff'), hexc('#6b35d9'), hexc('#43208f')),
+    'icon_video': video_mark,
     'button_settings': lambda: circle_icon(hexc('#4a5670'), gear),
     'toggle_music': lambda: circle_icon(hexc('#2fa84f'), note),
     'toggle_vibration': lambda: circle_icon(hexc('#2f7ed8'), phone),
@@ -340,7 +351,8 @@ SPRITES = {
     'panel': lambda: panel(hexc('#2d3648', 0.96), hexc('#1c2230', 0.96), hexc('#8fa0c0')),
     'panel_win': lambda: panel(hexc('#27405c'), hexc('#172536'), hexc('#ffd34d'), hexc('#1c6e8c')),
     'panel_lost': lambda: panel(hexc('#4a2630'), hexc('#2a151b'), hexc('#ff6b5a'), hexc('#8c2b2b')),
-    'row_normal': lambda: row((1, 1, 1, 0.12), (1, 1, 1, 0.35)),
+    # Light, so that the other runners' dark grey names (with a white outline) stand out.
+    'row_normal': lambda: row(hexc('#e8ecf2'), hexc('#ffffff')),
     'row_highlight': lambda: row(hexc('#ffd34d', 0.35), hexc('#ffd34d')),
     'badge_first': badge,
     'bar_back': bar_back,
