@@ -61,6 +61,8 @@ std::unordered_map<std::type_index, EnumTable>& Enums() {
 }
 }  // namespace
 
+const std::string* EnumName(const EnumTable& table, int value) { return table.NameOf(value); }
+
 EnumTable* FindEnumTable(std::type_index t) {
   auto it = Enums().find(t);
   return it == Enums().end() ? nullptr : &it->second;

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/field_text.h"
 #include "engine/core/color.h"
 #include "engine/core/game_object.h"
 #include "engine/core/quaternion.h"
@@ -264,6 +265,8 @@ struct FieldCodec<std::shared_ptr<const A>> {
 struct FieldInfo {
   std::function<void(Component&, const Json&, DecodeContext&)> apply;
   std::function<void(const Json&, DecodeContext&)> validate;
+  // The member's current value as a short text (field_text.h); empty for a setter property.
+  std::function<std::string(const Component&)> show;
 };
 
 struct ComponentType {
@@ -289,7 +292,8 @@ class ComponentBinder {
         [](const Json& j, DecodeContext& c) {
           M tmp{};
           FieldCodec<M>::Read(j, tmp, c);
-        }};
+        },
+        [member](const Component& comp) { return field_text::Of(static_cast<const T&>(comp).*member); }};
     return *this;
   }
   // A field set through a setter (for values with side effects, e.g. "enabled"). Not for Ref
@@ -305,7 +309,8 @@ class ComponentBinder {
         [](const Json& j, DecodeContext& c) {
           V tmp{};
           FieldCodec<V>::Read(j, tmp, c);
-        }};
+        },
+        nullptr};  // a setter has no member to read back
     return *this;
   }
 

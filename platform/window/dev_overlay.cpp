@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/assets/type_registry.h"
 #include "engine/core/object.h"
 #include "platform/render/gles_renderer.h"
 #include "platform/render/gl_program.h"
@@ -70,11 +71,19 @@ void DevOverlay::DrawTree(engine::Transform& t) {
     ImGui::TextDisabled("pos %.2f %.2f %.2f  rot %.0f %.0f %.0f  scale %.2f %.2f %.2f", p.x, p.y, p.z, e.x, e.y, e.z, s.x, s.y, s.z);
     ImGui::TextDisabled("tag %s  layer %d", go.tag().c_str(), go.layer());
     for (const auto& c : go.components()) {
-      const std::string type = engine::DemangledName(typeid(*c).name());
-      if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()))
-        ImGui::BulletText("%s%s", type.c_str(), b->enabled() ? "" : " (disabled)");
-      else
-        ImGui::BulletText("%s", type.c_str());
+      const engine::Component& comp = *c;
+      const std::string type = engine::DemangledName(typeid(comp).name());
+      const auto* b = dynamic_cast<const engine::Behaviour*>(&comp);
+      const std::string registered = engine::TypeRegistry::Instance().NameOf(std::type_index(typeid(comp)));
+      const engine::ComponentType* info = registered.empty() ? nullptr : engine::TypeRegistry::Instance().Find(registered);
+      const bool withFields = info && !info->fields.empty();
+      const bool openComp = ImGui::TreeNodeEx(&comp, withFields ? 0 : ImGuiTreeNodeFlags_Leaf, "%s%s", type.c_str(),
+                                              b && !b->enabled() ? " (disabled)" : "");
+      if (!openComp) continue;
+      if (withFields)
+        for (const auto& [name, field] : info->fields)
+          if (field.show) ImGui::TextDisabled("%s: %s", name.c_str(), field.show(comp).c_str());
+      ImGui::TreePop();
     }
     for (engine::Transform* child : t.children()) DrawTree(*child);
     ImGui::TreePop();

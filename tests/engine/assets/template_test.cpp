@@ -123,6 +123,34 @@ TEST_F(Templates, BuildsTreeWithEveryFieldKind) {
   EXPECT_TRUE(r->marker->back == go);
 }
 
+TEST_F(Templates, FieldsReadBackAsShortTexts) {
+  // What the developer overlay shows of each registered field, on the runner built above.
+  Ref<GameObject> go = Instantiate(Resources::Load("Role/Runner"));
+  ASSERT_TRUE(go);
+  TestRunner& r = *go->GetComponent<TestRunner>();
+  r.waypoints = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 0, 0}};
+  const ComponentType* type = TypeRegistry::Instance().Find("TestRunner");
+  ASSERT_NE(type, nullptr);
+  auto show = [&](const char* field) { return type->fields.at(field).show(r); };
+  EXPECT_EQ(show("speed"), "4.5");
+  EXPECT_EQ(show("lives"), "3");
+  EXPECT_EQ(show("alive"), "true");
+  EXPECT_EQ(show("title"), "\"Rex\"");
+  EXPECT_EQ(show("mood"), "Happy");
+  EXPECT_EQ(show("spawn"), "(0, 1, 0)");
+  EXPECT_EQ(show("follow"), "'Follow'");
+  EXPECT_EQ(show("body"), "'Body1'");
+  EXPECT_EQ(show("self"), "'Runner'");
+  EXPECT_EQ(show("bodies"), "[2] 'Body1', 'Body2'");
+  EXPECT_EQ(show("waypoints"), "[4] (1, 2, 3), (4, 5, 6), (7, 8, 9), ...");
+  EXPECT_EQ(show("moods"), "[2] Sad, Sad");
+  r.mood = static_cast<Mood>(7);  // not a member: its number
+  EXPECT_EQ(show("mood"), "7");
+  engine.scene().Destroy(&r.body->transform().gameObject());
+  engine.Tick(0.02f);
+  EXPECT_EQ(show("body"), "null");
+}
+
 TEST_F(Templates, InstantiateWithPoseWakesAlreadyPlaced) {
   auto prefab = Resources::Load("Role/Runner");
   Ref<GameObject> go = Instantiate(prefab, Vector3(5, 0, 5), Quaternion::identity());
