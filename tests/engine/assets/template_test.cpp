@@ -132,18 +132,21 @@ TEST_F(Templates, FieldsReadBackAsShortTexts) {
   const ComponentType* type = TypeRegistry::Instance().Find("TestRunner");
   ASSERT_NE(type, nullptr);
   auto show = [&](const char* field) { return type->fields.at(field).show(r); };
-  EXPECT_EQ(show("speed"), "4.5");
-  EXPECT_EQ(show("lives"), "3");
-  EXPECT_EQ(show("alive"), "true");
-  EXPECT_EQ(show("title"), "\"Rex\"");
-  EXPECT_EQ(show("mood"), "Happy");
-  EXPECT_EQ(show("spawn"), "(0, 1, 0)");
-  EXPECT_EQ(show("follow"), "'Follow'");
-  EXPECT_EQ(show("body"), "'Body1'");
-  EXPECT_EQ(show("self"), "'Runner'");
-  EXPECT_EQ(show("bodies"), "[2] 'Body1', 'Body2'");
-  EXPECT_EQ(show("waypoints"), "[4] (1, 2, 3), (4, 5, 6), (7, 8, 9), ...");
-  EXPECT_EQ(show("moods"), "[2] Sad, Sad");
+  const std::pair<const char*, const char*> cases[] = {
+      {"speed", "4.5"},
+      {"lives", "3"},
+      {"alive", "true"},
+      {"title", "\"Rex\""},
+      {"mood", "Happy"},
+      {"spawn", "(0, 1, 0)"},
+      {"follow", "'Follow'"},
+      {"body", "'Body1'"},
+      {"self", "'Runner'"},
+      {"bodies", "[2] 'Body1', 'Body2'"},
+      {"waypoints", "[4] (1, 2, 3), (4, 5, 6), (7, 8, 9), ..."},
+      {"moods", "[2] Sad, Sad"},
+  };
+  for (const auto& [field, text] : cases) EXPECT_EQ(show(field), text) << field;
   r.mood = static_cast<Mood>(7);  // not a member: its number
   EXPECT_EQ(show("mood"), "7");
   engine.scene().Destroy(&r.body->transform().gameObject());
