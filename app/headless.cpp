@@ -37,6 +37,9 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
     options.level = replay->level;
   }
 
+  // One engine for the whole run: the SDKs, prefs and caches are its own, so the SDKs end
+  // (and write their last analytics line) before it goes.
+  engine::Engine engine(DesktopEngineDef());
   ConfigureProcess(options);
   engine::PlayerPrefs::Load();
   if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
@@ -69,7 +72,6 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
   long ran = 0;
   std::string endedBy = "seconds";  // with --until: the event, or the run's length
   {
-    engine::Engine engine;
     engine::Random::InitState(options.seed);
     StartFrontEnd(engine, 1080, 1920);
     const RunStart runStart = RunStart::Now();
@@ -114,6 +116,8 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
     if (options.hash) summary["hash"] = HashText(GameStateHash());
     out << engine::ToJsonText(summary) << std::endl;
   }
+  // The scene goes before the SDKs, so that nothing it tears down reaches SDKs already shut down.
+  engine.ResetScene();
   sdk::Services::Shutdown();
 
   if (!options.recordFile.empty()) {

@@ -7,10 +7,21 @@
 #include "engine/core/fault.h"
 #include "engine/ui/ui_system.h"
 #include "game/GameTypes.h"
+#include "platform/null/null_render_sink.h"
+#include "platform/posix/posix_storage.h"
+#include "platform/posix/system_clock.h"
 #include "sdk/services.h"
 #include "sdk/settings.h"
 
 namespace app {
+
+engine::EngineDef DesktopEngineDef() {
+  engine::EngineDef def;
+  def.storage = std::make_shared<platform::PosixStorage>();
+  def.clock = std::make_shared<platform::SystemClock>();
+  def.renderSink = std::make_shared<platform::NullRenderSink>();
+  return def;
+}
 
 void ConfigureProcess(const Options& options) {
   engine::Debug::Sink().SetEcho(true);

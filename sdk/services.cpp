@@ -1,20 +1,22 @@
 #include "sdk/services.h"
 
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "sdk/local_ad_mediation.h"
 #include "sdk/local_analytics.h"
 
 namespace sdk {
 namespace {
 
-struct State {
+// The SDKs of one engine: a new engine (a new test) starts with none installed.
+struct State final : engine::EngineService {
   std::unique_ptr<AdMediation> ads;
   std::unique_ptr<sdk::Analytics> analytics;
   sdk::Settings settings = sdk::Settings::Development();
   bool pumping = false;
   bool warnedFallback = false;
 
-  ~State() {
+  ~State() override {
     // A last flush at exit; the analytics destructor may log.
     try {
       if (analytics) analytics->Shutdown();
@@ -23,12 +25,7 @@ struct State {
   }
 };
 
-State& S() {
-  // The log sink must outlive this state, whose destructor logs: construct the sink first.
-  engine::Debug::Sink();
-  static State state;
-  return state;
-}
+State& S() { return engine::Engine::Current().Service<State>(); }
 
 void WarnFallback(State& s) {
   if (!s.warnedFallback) engine::Debug::LogWarning("sdk: no SDK installed; using local stand-ins");

@@ -1,10 +1,10 @@
 #pragma once
-// The process-wide SDK instances and settings that the game reaches. Game thread only.
+// The SDK instances and settings of the current engine that the game reaches. Game thread only.
 //
 // Start-up (front end):   auto s = sdk::Settings::Load(dataDir);   // then apply runner options to s.simulation
 //                         sdk::Services::InstallLocal(s, dataDir);
 // Every frame, after engine.Tick(dt):   sdk::Services::Pump(dt);
-// At exit:                sdk::Services::Shutdown();
+// At exit, before the engine goes:   sdk::Services::Shutdown();
 #include <memory>
 #include <string>
 

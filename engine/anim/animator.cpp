@@ -380,7 +380,9 @@ void AnimationEvents::Register(Behaviour& owner, std::string functionName, Anima
   AnimatorSystem::Current().RegisterHandler(owner.gameObject(), owner, std::move(functionName), std::move(fn));
 }
 
-void AnimationEvents::Unregister(const Behaviour& owner) { AnimatorSystem::Current().UnregisterHandlers(owner); }
+void AnimationEvents::Unregister(const Behaviour& owner) {
+  if (auto* sys = Engine::Current().Find<AnimatorSystem>()) sys->UnregisterHandlers(owner);
+}
 
 void AnimationEvents::Unregister(const Behaviour& owner, std::string_view functionName) {
   if (functionName.empty()) return;

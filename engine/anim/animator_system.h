@@ -17,6 +17,7 @@ namespace engine {
 
 class AnimatorSystem final : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Animators;
   // The current engine's system (made on first use).
   static AnimatorSystem& Current();
 

@@ -8,22 +8,21 @@
 #include "engine/assets/layers.h"
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 
 namespace engine {
 namespace {
 
-struct Cache {
+// The loaded templates and assets of one engine.
+struct Cache final : EngineService {
   std::unordered_map<std::string, Json> json;
   std::unordered_map<std::string, std::shared_ptr<const Prefab>> prefabs;
   std::unordered_map<std::string, std::shared_ptr<const void>> assets;
   std::unordered_set<std::string> reported;
 };
 
-Cache& TheCache() {
-  static Cache c;
-  return c;
-}
+Cache& TheCache() { return Engine::Current().Service<Cache>(); }
 
 constexpr int kMaxTemplateDepth = 32;
 
@@ -349,12 +348,13 @@ Ref<GameObject> Instantiate(const std::shared_ptr<const Prefab>& prefab, Vector3
 // --- layers ---
 
 namespace {
-struct LayerTable {
+// The layer names of one engine, read from "ProjectSettings/Layers" on first use.
+struct LayerTable final : EngineService {
   bool loaded = false;
   std::string names[32];
 };
 LayerTable& Layers() {
-  static LayerTable t;
+  LayerTable& t = Engine::Current().Service<LayerTable>();
   if (!t.loaded) {
     t.loaded = true;
     for (auto& n : t.names) n.clear();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/engine.h"
+
 #ifndef LD_VERSION
 #define LD_VERSION "0.0"
 #endif
@@ -12,25 +14,26 @@
 #endif
 
 namespace engine {
-namespace {
-std::string& VersionOverride() { static std::string v; return v; }
-std::string& AssetsDir() {
-  static std::string dir = [] {
-    if (const char* env = std::getenv("LOCKDOWN_ASSETS_DIR"); env && *env) return std::string(env);
-    return std::string(LD_DEFAULT_ASSETS_DIR);
-  }();
+
+std::string Application::version() {
+  // The build's own text needs no engine: SDK code asks before one exists.
+  if (!Engine::HasCurrent() || Engine::Current().versionOverride().empty()) return std::string(LD_VERSION);
+  return Engine::Current().versionOverride();
+}
+void Application::SetVersionForTesting(const std::string& v) { Engine::Current().versionOverride() = v; }
+
+const std::string& Application::assetsPath() {
+  std::string& dir = Engine::Current().assetsPath();
+  if (dir.empty()) {
+    const char* env = std::getenv("LOCKDOWN_ASSETS_DIR");
+    dir = env && *env ? std::string(env) : std::string(LD_DEFAULT_ASSETS_DIR);
+  }
   return dir;
 }
-std::string& DataDir() { static std::string dir; return dir; }
-}  // namespace
-
-std::string Application::version() { return VersionOverride().empty() ? std::string(LD_VERSION) : VersionOverride(); }
-void Application::SetVersionForTesting(const std::string& v) { VersionOverride() = v; }
-const std::string& Application::assetsPath() { return AssetsDir(); }
-void Application::SetAssetsPath(const std::string& path) { AssetsDir() = path; }
+void Application::SetAssetsPath(const std::string& path) { Engine::Current().assetsPath() = path; }
 
 const std::string& Application::persistentDataPath() {
-  std::string& dir = DataDir();
+  std::string& dir = Engine::Current().persistentDataPath();
   if (dir.empty()) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -44,7 +47,7 @@ const std::string& Application::persistentDataPath() {
 }
 
 void Application::SetPersistentDataPath(const std::string& path) {
-  DataDir() = path;
+  Engine::Current().persistentDataPath() = path;
   std::error_code ec;
   if (!path.empty()) std::filesystem::create_directories(path, ec);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide application facts: version text, the assets folder and the data folder.
+// Application facts of the current engine: version text, the assets folder and the data folder.
 #include <string>
 
 namespace engine {

@@ -6,18 +6,30 @@
 
 namespace engine {
 namespace {
+// The one global: which engine the static facades act on.
 Engine* g_current = nullptr;
 }
 
-Engine::Engine() : previous_(g_current) {
+Engine::Engine() : Engine(EngineDef{}) {}
+
+Engine::Engine(EngineDef def)
+    : previous_(g_current),
+      storage_(def.storage ? std::move(def.storage) : std::make_shared<MemoryStorage>()),
+      clock_(def.clock ? std::move(def.clock) : std::make_shared<FixedClock>()),
+      renderSink_(std::move(def.renderSink)),
+      assetsPath_(std::move(def.assetsPath)),
+      persistentDataPath_(std::move(def.persistentDataPath)) {
   g_current = this;
   scene_ = std::make_unique<Scene>();
 }
 
 Engine::~Engine() {
-  scene_.reset();  // components still reach the subsystems while they are torn down
-  order_.clear();
-  subsystems_.clear();
+  // Components still reach the subsystems and services while they are torn down, and services
+  // may log or reach the engine from their destructors, so all of it goes while this is current.
+  scene_.reset();
+  for (auto& s : subsystems_) s.reset();
+  while (!services_.empty()) services_.pop_back();
+  serviceIndex_.clear();
   g_current = previous_;
 }
 
@@ -29,8 +41,21 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-void Engine::Phase(void (Subsystem::*fn)()) {
-  for (std::size_t i = 0; i < order_.size(); ++i) (order_[i]->*fn)();
+void Engine::Phase(FramePhase phase) {
+  void (Subsystem::*fn)() = nullptr;
+  switch (phase) {
+    case FramePhase::FrameBegin: fn = &Subsystem::FrameBegin; break;
+    case FramePhase::PhysicsStep: fn = &Subsystem::PhysicsStep; break;
+    case FramePhase::AfterUpdate: fn = &Subsystem::AfterUpdate; break;
+    case FramePhase::Animate: fn = &Subsystem::Animate; break;
+    case FramePhase::AfterLateUpdate: fn = &Subsystem::AfterLateUpdate; break;
+    case FramePhase::SceneCleared: fn = &Subsystem::SceneCleared; break;
+  }
+  for (const PhaseRow& row : kFrameOrder) {
+    if (row.phase != phase) continue;
+    for (SubsystemSlot slot : row.slots)
+      if (Subsystem* s = subsystems_[static_cast<std::size_t>(slot)].get()) (s->*fn)();
+  }
 }
 
 void Engine::Tick(float dt) {
@@ -44,7 +69,7 @@ void Engine::Tick(float dt) {
   ++t.frameCount;
 
   if (frameHook_) frameHook_(dt);
-  Phase(&Subsystem::FrameBegin);
+  Phase(FramePhase::FrameBegin);
 
   Scene& s = *scene_;
   s.RunStarts();
@@ -57,7 +82,7 @@ void Engine::Tick(float dt) {
       t.deltaTime = t.fixedDeltaTime;
       t.fixedTime += t.fixedDeltaTime;
       s.ForEachBehaviour("FixedUpdate", &Behaviour::FixedUpdate);
-      Phase(&Subsystem::PhysicsStep);
+      Phase(FramePhase::PhysicsStep);
       t.inFixedTimeStep = false;
       t.deltaTime = t.frameDeltaTime;
       s.RunStarts();
@@ -68,16 +93,24 @@ void Engine::Tick(float dt) {
   s.RunStarts();
   s.ForEachBehaviour("Update", &Behaviour::Update);
   s.RunTasks(t.frameDeltaTime);
-  Phase(&Subsystem::AfterUpdate);
-  Phase(&Subsystem::Animate);
+  Phase(FramePhase::AfterUpdate);
+  Phase(FramePhase::Animate);
   s.ForEachBehaviour("LateUpdate", &Behaviour::LateUpdate);
-  Phase(&Subsystem::AfterLateUpdate);
+  Phase(FramePhase::AfterLateUpdate);
   s.FlushDestroys();
+  // The renderer reads the frame's final state; it never writes to the scene.
+  if (renderSink_) renderSink_->RenderFrame(s);
 }
 
 void Engine::UnloadScene() {
   scene_->UnloadObjects();
-  Phase(&Subsystem::SceneCleared);
+  Phase(FramePhase::SceneCleared);
+}
+
+void Engine::ResetScene() {
+  scene_.reset();
+  scene_ = std::make_unique<Scene>();
+  Phase(FramePhase::SceneCleared);
 }
 
 // --- Time facade ---

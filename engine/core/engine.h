@@ -1,36 +1,61 @@
 #pragma once
-// One engine instance runs the frame: the scene, time, randomness and the service subsystems
-// (physics, tweens, animators, ...). Constructing an Engine makes it current; the static
-// facades (Time, Random, Scene::Current, Physics, ...) act on the current engine.
+// One engine instance owns every piece of mutable engine state: the object slots, the scene, time,
+// randomness, the frame's subsystems (physics, tweens, animators, ...), the services of modules
+// without frame hooks (resource cache, prefs, ...) and the platform seams it was given.
+// Constructing an Engine makes it current; the static facades (Time, Random, Scene::Current,
+// Physics, PlayerPrefs, ...) act on the current engine. `Engine::Current()` is the only global.
+#include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/fault.h"
+#include "engine/core/frame_order.h"
 #include "engine/core/random.h"
+#include "engine/core/render_sink.h"
 #include "engine/core/scene.h"
+#include "engine/core/storage.h"
 #include "engine/core/time.h"
 
 namespace engine {
 
-// A service module's hooks into the frame. Each phase is called on every subsystem in the
-// order the subsystems were created.
+// A module's hooks into the frame. The subsystem's type names its slot
+// (`static constexpr SubsystemSlot kSlot`); kFrameOrder decides which phase calls which slot.
 class Subsystem {
  public:
   virtual ~Subsystem() = default;
-  virtual void FrameBegin() {}      // before anything else of the frame (input)
-  virtual void PhysicsStep() {}     // inside each fixed step, after every FixedUpdate
-  virtual void AfterUpdate() {}     // after every Update and the timed tasks (tweens)
-  virtual void Animate() {}         // after the tweens (animators)
-  virtual void AfterLateUpdate() {} // after every LateUpdate, before the deferred destroys
-  virtual void SceneCleared() {}    // the scene was torn down
+  virtual void FrameBegin() {}
+  virtual void PhysicsStep() {}
+  virtual void AfterUpdate() {}
+  virtual void Animate() {}
+  virtual void AfterLateUpdate() {}
+  virtual void SceneCleared() {}
+};
+
+// Engine state of a module that has no frame hooks (caches, stores, SDK instances).
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
+};
+
+// What an engine is built from. Null seams get the in-memory ones: storage in memory, a clock that
+// stands still, no renderer.
+struct EngineDef {
+  std::shared_ptr<Storage> storage;
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<RenderSink> renderSink;  // called at the end of every Tick
+  std::string assetsPath;                  // empty: $LOCKDOWN_ASSETS_DIR, else the source tree's assets/
+  std::string persistentDataPath;          // empty: the platform default (see Application)
 };
 
 class Engine {
  public:
   Engine();
+  explicit Engine(EngineDef def);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -43,44 +68,80 @@ class Engine {
   RandomStream& random() { return random_; }
   // Sites that have reported a fault (fault.h); each reports once per engine.
   FaultLog& faults() { return faults_; }
+  ObjectTable& objects() { return objects_; }
+  Storage& storage() { return *storage_; }
+  Clock& clock() { return *clock_; }
+  RenderSink* renderSink() { return renderSink_.get(); }
+  void SetRenderSink(std::shared_ptr<RenderSink> sink) { renderSink_ = std::move(sink); }
 
-  // One frame of `dt` real seconds, in the engine's frame order.
+  // Application facts of this engine (Application's facade reads them).
+  std::string& assetsPath() { return assetsPath_; }
+  std::string& persistentDataPath() { return persistentDataPath_; }
+  std::string& versionOverride() { return versionOverride_; }
+  // A new stamp for a transform whose world pose changed; stamps only grow.
+  std::uint64_t NextTransformStamp() { return ++transformStamp_; }
+
+  // One frame of `dt` real seconds, in kFrameOrder.
   void Tick(float dt);
   // A scene load: destroys every root object not kept with DontDestroyOnLoad, then tells the
   // subsystems so that they drop what belonged to it (pending trigger pairs, target-less tweens).
   void UnloadScene();
+  // The end of a run: destroys every object, kept ones too, and leaves an empty scene.
+  void ResetScene();
 
+  // The subsystem in S's slot, created on first use. For the paths that add to a subsystem
+  // (a collider registering); queries use Find, which never creates one.
   template <class S>
   S& Get() {
-    auto it = subsystems_.find(std::type_index(typeid(S)));
-    if (it != subsystems_.end()) return static_cast<S&>(*it->second);
-    auto s = std::make_unique<S>();
-    S& ref = *s;
-    order_.push_back(s.get());
-    subsystems_.emplace(std::type_index(typeid(S)), std::move(s));
-    return ref;
+    auto& slot = subsystems_[static_cast<std::size_t>(S::kSlot)];
+    if (!slot) slot = std::make_unique<S>();
+    return static_cast<S&>(*slot);
   }
   template <class S>
   S* Find() {
-    auto it = subsystems_.find(std::type_index(typeid(S)));
-    return it == subsystems_.end() ? nullptr : static_cast<S*>(it->second.get());
+    return static_cast<S*>(subsystems_[static_cast<std::size_t>(S::kSlot)].get());
   }
 
-  // Runs once per frame before the subsystems' FrameBegin (front ends pump SDK events here).
+  // A module's service, created on first use; services go after the scene and the subsystems,
+  // the last made first.
+  template <class T>
+  T& Service() {
+    auto it = serviceIndex_.find(std::type_index(typeid(T)));
+    if (it != serviceIndex_.end()) return static_cast<T&>(*services_[it->second]);
+    services_.push_back(std::make_unique<T>());
+    serviceIndex_.emplace(std::type_index(typeid(T)), services_.size() - 1);
+    return static_cast<T&>(*services_.back());
+  }
+  template <class T>
+  T* FindService() {
+    auto it = serviceIndex_.find(std::type_index(typeid(T)));
+    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(services_[it->second].get());
+  }
+
+  // Runs once per frame before FrameBegin (front ends pump SDK events here).
   void SetFrameHook(std::function<void(float unscaledDt)> fn) { frameHook_ = std::move(fn); }
 
   // Seconds of fixed steps not yet run.
   float fixedAccumulator() const { return accumulator_; }
 
  private:
-  void Phase(void (Subsystem::*fn)());
+  void Phase(FramePhase phase);
 
+  // Declared first so that it goes last: every object of the scene and the services gives its
+  // slot back on the way out.
+  ObjectTable objects_;
   Engine* previous_;
   TimeState time_;
   RandomStream random_;
   FaultLog faults_;
-  std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
-  std::vector<Subsystem*> order_;
+  std::shared_ptr<Storage> storage_;
+  std::shared_ptr<Clock> clock_;
+  std::shared_ptr<RenderSink> renderSink_;
+  std::string assetsPath_, persistentDataPath_, versionOverride_;
+  std::uint64_t transformStamp_ = 0;
+  std::vector<std::unique_ptr<EngineService>> services_;
+  std::unordered_map<std::type_index, std::size_t> serviceIndex_;
+  std::array<std::unique_ptr<Subsystem>, kSubsystemSlots> subsystems_;
   std::unique_ptr<Scene> scene_;
   std::function<void(float)> frameHook_;
   float accumulator_ = 0;

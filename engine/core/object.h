@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -17,8 +18,33 @@ struct Handle {
   constexpr bool operator==(const Handle&) const = default;
 };
 
+class Object;
+
+// The slots of one engine's objects. Index 0 stays empty, so a zero handle is null.
+class ObjectTable {
+ public:
+  ObjectTable() : slots_(1) {}
+  Handle Add(Object* o);
+  void Remove(Handle h);
+  Object* Resolve(Handle h) const {
+    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+  }
+  std::size_t live() const { return slots_.size() - 1 - free_.size(); }
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;
+};
+
 class Object {
  public:
+  // Takes a slot in the current engine's table; made without an engine, its handle is null.
   Object();
   virtual ~Object();
   Object(const Object&) = delete;
@@ -28,10 +54,12 @@ class Object {
   // Readable type name for logs ("Player", "engine::BoxCollider" becomes "BoxCollider").
   virtual std::string TypeName() const;
 
+  // The live object of the handle in the current engine, or null.
   static Object* Resolve(Handle h);
 
  private:
   Handle handle_;
+  ObjectTable* table_ = nullptr;  // the table that gave the slot
 };
 
 // Thrown by dereferencing a null or dead Ref. The engine catches it at the boundary of the

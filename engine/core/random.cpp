@@ -35,10 +35,7 @@ float RandomStream::value() { return static_cast<float>(NextU32() & 0x7FFFFFu) /
 float RandomStream::Range(float min, float max) { return min + (max - min) * value(); }
 
 namespace {
-RandomStream& Stream() {
-  static RandomStream fallback;
-  return Engine::HasCurrent() ? Engine::Current().random() : fallback;
-}
+RandomStream& Stream() { return Engine::Current().random(); }
 }  // namespace
 
 void Random::InitState(std::uint32_t seed) { Stream().Seed(seed); }

@@ -5,28 +5,26 @@
 #include <string>
 
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
 
 namespace {
-std::uint64_t g_stamp = 0;
-
 Vector3 SafeInverseScale(Vector3 s) {
   return {s.x != 0 ? 1.0f / s.x : 0.0f, s.y != 0 ? 1.0f / s.y : 0.0f, s.z != 0 ? 1.0f / s.z : 0.0f};
 }
 }  // namespace
 
 void Transform::Invalidate() {
-  dirty_ = true;
-  stamp_ = ++g_stamp;
-  for (Transform* c : children_) c->InvalidateDescendant();
+  Engine& e = Engine::Current();
+  InvalidateTree(e);
 }
 
-void Transform::InvalidateDescendant() {
+void Transform::InvalidateTree(Engine& e) {
   dirty_ = true;
-  stamp_ = ++g_stamp;
-  for (Transform* c : children_) c->InvalidateDescendant();
+  stamp_ = e.NextTransformStamp();
+  for (Transform* c : children_) c->InvalidateTree(e);
 }
 
 void Transform::UpdateWorld() const {

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Engine;
+
 enum class Space { World, Self };
 
 class Transform final : public Component {
@@ -66,8 +68,8 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Scene;
-  void Invalidate();
-  void InvalidateDescendant();
+  void Invalidate();  // this transform and its subtree moved
+  void InvalidateTree(Engine& e);
   void UpdateWorld() const;
   void DetachFromParent();
 

@@ -56,17 +56,33 @@ void InputSystem::FrameBegin() {
   queue_.swap(later);
 }
 
-int Input::touchCount() { return static_cast<int>(Sys().touches().size()); }
+const std::vector<Touch>& Input::Touches() {
+  static const std::vector<Touch> kNone;
+  const InputSystem* s = Engine::Current().Find<InputSystem>();
+  return s ? s->touches() : kNone;
+}
+
+Vector2 Input::mousePosition() {
+  const InputSystem* s = Engine::Current().Find<InputSystem>();
+  return s ? s->mousePosition : Vector2{};
+}
+
+bool Input::GetMouseButton(int button) {
+  const InputSystem* s = Engine::Current().Find<InputSystem>();
+  return button == 0 && s && s->mouseDown;
+}
+
+int Input::touchCount() { return static_cast<int>(Touches().size()); }
 
 Touch Input::GetTouch(int index) {
-  const auto& t = Sys().touches();
+  const auto& t = Touches();
   if (index < 0 || index >= static_cast<int>(t.size()))
     throw MissingReference("no touch at index " + std::to_string(index));
   return t[static_cast<std::size_t>(index)];
 }
 
 const Touch* Input::FindTouch(int fingerId) {
-  for (const Touch& t : Sys().touches())
+  for (const Touch& t : Touches())
     if (t.fingerId == fingerId) return &t;
   return nullptr;
 }

@@ -28,6 +28,7 @@ struct RawTouchEvent {
 
 class InputSystem : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Input;
   void Feed(const RawTouchEvent& e) { queue_.push_back(e); }
   void FrameBegin() override;
   const std::vector<Touch>& touches() const { return touches_; }
@@ -52,10 +53,13 @@ struct Input {
   static void FeedTouchCancel(int fingerId) { Sys().Feed({RawTouchKind::Cancel, fingerId, {}}); }
   // Desktop: the cursor, and the left button as finger 0.
   static void FeedMouse(Vector2 pos, bool leftDown);
-  static Vector2 mousePosition() { return Sys().mousePosition; }
-  static bool GetMouseButton(int button) { return button == 0 && Sys().mouseDown; }
+  static Vector2 mousePosition();
+  static bool GetMouseButton(int button);
 
+  // The current engine's input, created on first use: for the paths that feed events.
   static InputSystem& Sys() { return Engine::Current().Get<InputSystem>(); }
+  // This frame's touches; none when nothing was ever fed. Never creates the input system.
+  static const std::vector<Touch>& Touches();
 };
 
 }  // namespace engine

@@ -4,32 +4,45 @@
 
 namespace engine {
 
+// Queries ask the world only when there is one: without a collider there is nothing to hit.
+
 bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-  return PhysicsWorld::Current().Raycast(origin, direction, nullptr, maxDistance, layerMask, triggers);
+  PhysicsWorld* w = PhysicsWorld::Find();
+  return w && w->Raycast(origin, direction, nullptr, maxDistance, layerMask, triggers);
 }
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-  return PhysicsWorld::Current().Raycast(origin, direction, &hit, maxDistance, layerMask, triggers);
+  if (PhysicsWorld* w = PhysicsWorld::Find()) return w->Raycast(origin, direction, &hit, maxDistance, layerMask, triggers);
+  return false;
 }
 
 std::vector<Ref<Collider>> Physics::OverlapSphere(Vector3 position, float radius, int layerMask,
                                                   QueryTriggerInteraction triggers) {
   std::vector<Ref<Collider>> out;
-  PhysicsWorld::Current().OverlapSphere(position, radius, layerMask, triggers, {}, &out);
+  if (PhysicsWorld* w = PhysicsWorld::Find()) w->OverlapSphere(position, radius, layerMask, triggers, {}, &out);
   return out;
 }
 
 int Physics::OverlapSphereNonAlloc(Vector3 position, float radius, std::span<Ref<Collider>> results, int layerMask,
                                    QueryTriggerInteraction triggers) {
-  return PhysicsWorld::Current().OverlapSphere(position, radius, layerMask, triggers, results, nullptr);
+  PhysicsWorld* w = PhysicsWorld::Find();
+  return w ? w->OverlapSphere(position, radius, layerMask, triggers, results, nullptr) : 0;
 }
 
-bool Physics::autoSyncTransforms() { return PhysicsWorld::Current().autoSyncTransforms(); }
+bool Physics::autoSyncTransforms() {
+  PhysicsWorld* w = PhysicsWorld::Find();
+  return w ? w->autoSyncTransforms() : true;
+}
 void Physics::SetAutoSyncTransforms(bool on) { PhysicsWorld::Current().SetAutoSyncTransforms(on); }
-void Physics::SyncTransforms() { PhysicsWorld::Current().SyncTransforms(); }
-bool Physics::queriesHitTriggers() { return PhysicsWorld::Current().queriesHitTriggers(); }
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = PhysicsWorld::Find()) w->SyncTransforms();
+}
+bool Physics::queriesHitTriggers() {
+  PhysicsWorld* w = PhysicsWorld::Find();
+  return w ? w->queriesHitTriggers() : true;
+}
 void Physics::SetQueriesHitTriggers(bool on) { PhysicsWorld::Current().SetQueriesHitTriggers(on); }
 
 }  // namespace engine

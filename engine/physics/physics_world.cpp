@@ -10,11 +10,6 @@
 namespace engine {
 namespace {
 
-// The facade's last lookup. Cleared by the world's destructor, so a new engine that happens to
-// reuse the old one's address never reaches a dead world.
-PhysicsWorld* g_world = nullptr;
-const Engine* g_engine = nullptr;
-
 // Box tests in the hierarchies are only a filter for the exact shape tests, so a box must never
 // be smaller than its shape, whatever the rounding of either.
 physics::Aabb Inflated(const physics::Aabb& b) {
@@ -41,20 +36,11 @@ PhysicsWorld::~PhysicsWorld() {
       p.collider->world_ = nullptr;
       p.collider->proxy_ = -1;
     }
-  if (g_world == this) {
-    g_world = nullptr;
-    g_engine = nullptr;
-  }
 }
 
-PhysicsWorld& PhysicsWorld::Current() {
-  Engine& e = Engine::Current();
-  if (g_world && g_engine == &e) return *g_world;
-  PhysicsWorld& w = e.Get<PhysicsWorld>();
-  g_world = &w;
-  g_engine = &e;
-  return w;
-}
+PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().Get<PhysicsWorld>(); }
+
+PhysicsWorld* PhysicsWorld::Find() { return Engine::HasCurrent() ? Engine::Current().Find<PhysicsWorld>() : nullptr; }
 
 // --- registration ---
 
@@ -172,8 +158,8 @@ void PhysicsWorld::SyncAll() {
 }
 
 void PhysicsWorld::ApplyChanges() {
-  if (Rigidbody::Generation() != rigidbodyGeneration_) {
-    rigidbodyGeneration_ = Rigidbody::Generation();
+  if (bodiesGeneration_ != rigidbodyGeneration_) {
+    rigidbodyGeneration_ = bodiesGeneration_;
     for (Proxy& p : proxies_) {
       if (!p.collider) continue;
       bool was = p.body;
@@ -195,32 +181,27 @@ void PhysicsWorld::ApplyChanges() {
   }
 }
 
+void PhysicsWorld::RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh) {
+  buildBoxes_.clear();
+  buildIds_.clear();
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    if (!p.collider || p.tier != tier) continue;
+    buildBoxes_.push_back(p.box);
+    buildIds_.push_back(i);
+    p.tree = tree;
+  }
+  bvh.Build(buildBoxes_, buildIds_);
+}
+
 void PhysicsWorld::RebuildTrees() {
   if (staticDirty_) {
-    buildBoxes_.clear();
-    buildIds_.clear();
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-      Proxy& p = proxies_[i];
-      if (!p.collider || p.tier != Tier::Static) continue;
-      buildBoxes_.push_back(p.box);
-      buildIds_.push_back(i);
-      p.tree = kStaticTree;
-    }
-    staticTree_.Build(buildBoxes_, buildIds_);
+    RebuildTier(Tier::Static, kStaticTree, staticTree_);
     staticDirty_ = false;
     ++stats_.staticRebuilds;
   }
   if (dynamicDirty_) {
-    buildBoxes_.clear();
-    buildIds_.clear();
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-      Proxy& p = proxies_[i];
-      if (!p.collider || p.tier != Tier::Dynamic) continue;
-      buildBoxes_.push_back(p.box);
-      buildIds_.push_back(i);
-      p.tree = kDynamicTree;
-    }
-    dynamicTree_.Build(buildBoxes_, buildIds_);
+    RebuildTier(Tier::Dynamic, kDynamicTree, dynamicTree_);
     dynamicDirty_ = false;
     ++stats_.dynamicRebuilds;
   }

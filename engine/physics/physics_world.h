@@ -26,8 +26,11 @@ class PhysicsWorld final : public Subsystem {
   PhysicsWorld();
   ~PhysicsWorld() override;
 
-  // The current engine's world, created on first use.
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Physics;
+  // The current engine's world, created on first use (by a collider registering).
   static PhysicsWorld& Current();
+  // The current engine's world if it has one; queries ask this and never create one.
+  static PhysicsWorld* Find();
 
   // Every fixed step: syncs every collider, then reports trigger enter/stay/exit.
   void PhysicsStep() override;
@@ -66,6 +69,8 @@ class PhysicsWorld final : public Subsystem {
   void Register(Collider& c);
   void Unregister(Collider& c);
   void ColliderChanged(Collider& c);
+  // --- called by Rigidbody ---
+  void RigidbodiesChanged() { ++bodiesGeneration_; }
 
  private:
   enum class Tier : std::uint8_t { Static, Dynamic };
@@ -105,7 +110,7 @@ class PhysicsWorld final : public Subsystem {
   // Brings shapes and trees up to date before a query; the common nothing-changed case is a few
   // compares and the probe touch.
   void Prepare(bool syncTransforms) {
-    if (Rigidbody::Generation() != rigidbodyGeneration_ || !changed_.empty()) ApplyChanges();
+    if (bodiesGeneration_ != rigidbodyGeneration_ || !changed_.empty()) ApplyChanges();
     if (syncTransforms && TransformsMayHaveMoved()) SyncAll();
     if (staticDirty_ || dynamicDirty_) RebuildTrees();
   }
@@ -117,6 +122,7 @@ class PhysicsWorld final : public Subsystem {
   static std::uint64_t ChainKey(const Transform& t);
   void Demote(Proxy& p);
   void RebuildTrees();
+  void RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh);
   bool Accepts(const Proxy& p, int layerMask, bool hitTriggers) const;
   bool Excluded(const Proxy& trigger, const Proxy& body) const;
   void FindPairs();
@@ -130,7 +136,8 @@ class PhysicsWorld final : public Subsystem {
   std::vector<std::uint32_t> changed_;  // proxies whose shape parameters changed
   std::uint64_t nextSerial_ = 1;
   std::int64_t step_ = 0;
-  std::uint64_t rigidbodyGeneration_ = 0;
+  std::uint64_t bodiesGeneration_ = 0;     // bumped by every Rigidbody made or destroyed
+  std::uint64_t rigidbodyGeneration_ = 0;  // bodiesGeneration_ when bodies were last looked up
   std::uint64_t lastProbe_ = 0;
   // Touched before each sync check: transform stamps come from one counter, so when the probe's
   // stamp is exactly one past its previous one, no transform anywhere has changed in between.

@@ -1,7 +1,16 @@
 #include "engine/physics/rigidbody.h"
 
+#include "engine/physics/physics_world.h"
+
 namespace engine {
-Rigidbody::Rigidbody() { ++generation_; }
-Rigidbody::~Rigidbody() { ++generation_; }
+namespace {
+void BodiesChanged() {
+  // No world yet means no collider has looked a body up.
+  if (PhysicsWorld* w = PhysicsWorld::Find()) w->RigidbodiesChanged();
+}
+}  // namespace
+
+Rigidbody::Rigidbody() { BodiesChanged(); }
+Rigidbody::~Rigidbody() { BodiesChanged(); }
 
 }  // namespace engine

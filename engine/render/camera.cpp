@@ -12,10 +12,12 @@ namespace {
 // props) walks a handful of cameras instead of the scene.
 class CameraRegistry final : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Cameras;
   std::vector<Camera*> cameras;
 };
 
 CameraRegistry* Registry() { return Engine::HasCurrent() ? &Engine::Current().Get<CameraRegistry>() : nullptr; }
+CameraRegistry* FindRegistry() { return Engine::HasCurrent() ? Engine::Current().Find<CameraRegistry>() : nullptr; }
 
 }  // namespace
 
@@ -31,11 +33,11 @@ void Camera::OnEnable() {
 }
 
 void Camera::OnDisable() {
-  if (auto* r = Registry()) std::erase(r->cameras, this);
+  if (auto* r = FindRegistry()) std::erase(r->cameras, this);
 }
 
 Ref<Camera> Camera::main() {
-  auto* r = Registry();
+  auto* r = FindRegistry();
   if (!r) return {};
   for (Camera* c : r->cameras)
     if (c->isActiveAndEnabled() && c->CompareTag("MainCamera")) return Ref<Camera>(c);
@@ -44,7 +46,7 @@ Ref<Camera> Camera::main() {
 
 std::vector<Ref<Camera>> Camera::allCameras() {
   std::vector<Ref<Camera>> out;
-  if (auto* r = Registry())
+  if (auto* r = FindRegistry())
     for (Camera* c : r->cameras)
       if (c->isActiveAndEnabled()) out.emplace_back(c);
   return out;

@@ -67,12 +67,16 @@ class Tween {
 
   std::uint32_t index() const { return index_; }
   std::uint32_t serial() const { return serial_; }
+  const TweenManager* manager() const { return owner_; }
 
  protected:
   friend class TweenManager;
-  Tween(std::uint32_t index, std::uint32_t serial) : index_(index), serial_(serial) {}
+  Tween(const TweenManager* owner, std::uint32_t index, std::uint32_t serial)
+      : owner_(owner), index_(index), serial_(serial) {}
+  // A handle resolves only in the engine whose manager made it: serials are unique per manager.
+  const TweenManager* owner_ = nullptr;
   std::uint32_t index_ = 0;   // slot in the manager
-  std::uint32_t serial_ = 0;  // process-wide unique per tween; 0 means null
+  std::uint32_t serial_ = 0;  // unique per tween of the manager; 0 means null
 };
 
 // Steps placed on a timeline. A step may be a tween (positioned by Append, Join or Insert), an
@@ -102,12 +106,13 @@ class Sequence : public Tween {
 
  private:
   friend class TweenManager;
-  Sequence(std::uint32_t index, std::uint32_t serial) : Tween(index, serial) {}
+  Sequence(const TweenManager* owner, std::uint32_t index, std::uint32_t serial) : Tween(owner, index, serial) {}
 };
 
 // The tween clock of one engine, created on first use. Updated in the AfterUpdate phase.
 class TweenManager : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Tweens;
   TweenManager();
   ~TweenManager() override;
 

@@ -79,6 +79,7 @@ struct TweenManager::Impl {
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> active;  // creation order
   bool updating = false;
+  std::uint32_t lastSerial = 0;  // of the newest record; a handle's serial is never reused
 
   // A new running record in slot `index`.
   TweenRecord& Create(TweenKind kind, Handle target, float duration, std::uint32_t& index);

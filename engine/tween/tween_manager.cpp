@@ -18,12 +18,6 @@ constexpr double kTimeEps = 1e-5;
 // Rounds of steps that a sequence's callbacks may add while it is completed by Kill(true).
 constexpr int kMaxCompletionRounds = 64;
 
-std::uint32_t NextSerial() {
-  static std::uint32_t serial = 0;
-  if (++serial == 0) serial = 1;  // 0 is the null handle
-  return serial;
-}
-
 TweenManager* FindManager() { return Engine::HasCurrent() ? Engine::Current().Find<TweenManager>() : nullptr; }
 
 bool Alive(Handle h) { return h.index == 0 || Object::Resolve(h) != nullptr; }
@@ -363,7 +357,8 @@ TweenRecord& TweenManager::Impl::Create(TweenKind kind, Handle target, float dur
   }
   TweenRecord& r = slots[index];
   r = TweenRecord{};
-  r.serial = NextSerial();
+  if (++lastSerial == 0) lastSerial = 1;  // 0 is the null handle
+  r.serial = lastSerial;
   r.state = TweenState::Running;
   r.kind = kind;
   r.target = target;
@@ -433,38 +428,42 @@ int TweenManager::ActiveCount() const {
   return n;
 }
 
-Tween TweenManager::HandleFor(std::uint32_t index, std::uint32_t serial) { return Tween(index, serial); }
-Sequence TweenManager::SequenceFor(std::uint32_t index, std::uint32_t serial) { return Sequence(index, serial); }
+Tween TweenManager::HandleFor(std::uint32_t index, std::uint32_t serial) { return Tween(FindManager(), index, serial); }
+Sequence TweenManager::SequenceFor(std::uint32_t index, std::uint32_t serial) {
+  return Sequence(FindManager(), index, serial);
+}
 
 // --- Tween handle ---
 
 namespace {
-TweenRecord* Resolve(std::uint32_t index, std::uint32_t serial, TweenManager** out = nullptr) {
+TweenRecord* Resolve(const TweenManager* owner, std::uint32_t index, std::uint32_t serial,
+                     TweenManager** out = nullptr) {
   TweenManager* m = FindManager();
+  if (m != owner) m = nullptr;
   if (out) *out = m;
   return m ? m->impl().Find(index, serial) : nullptr;
 }
 }  // namespace
 
-bool Tween::IsActive() const { return Resolve(index_, serial_) != nullptr; }
+bool Tween::IsActive() const { return Resolve(owner_, index_, serial_) != nullptr; }
 
 void Tween::Kill(bool complete) {
   TweenManager* m = nullptr;
-  if (TweenRecord* r = Resolve(index_, serial_, &m)) KillRecord(m->impl(), *r, complete);
+  if (TweenRecord* r = Resolve(owner_, index_, serial_, &m)) KillRecord(m->impl(), *r, complete);
 }
 
 Tween& Tween::OnComplete(std::function<void()> fn) {
-  if (TweenRecord* r = Resolve(index_, serial_)) r->onComplete = std::move(fn);
+  if (TweenRecord* r = Resolve(owner_, index_, serial_)) r->onComplete = std::move(fn);
   return *this;
 }
 
 Tween& Tween::SetEase(Ease ease) {
-  if (TweenRecord* r = Resolve(index_, serial_)) r->ease = ease;
+  if (TweenRecord* r = Resolve(owner_, index_, serial_)) r->ease = ease;
   return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-  TweenRecord* r = Resolve(index_, serial_);
+  TweenRecord* r = Resolve(owner_, index_, serial_);
   if (!r || r->started) return *this;
   if (r->parentSerial) {
     Debug::LogWarning("Tween.SetDelay ignored: the tween is already in a sequence (set it before adding it)");
@@ -475,7 +474,7 @@ Tween& Tween::SetDelay(float seconds) {
 }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-  TweenRecord* r = Resolve(index_, serial_);
+  TweenRecord* r = Resolve(owner_, index_, serial_);
   if (!r || r->kind == TweenKind::Sequence) {
     if (r) Debug::LogWarning("Tween.SetLoops ignored: sequences do not loop");
     return *this;
@@ -490,12 +489,12 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetLink(const Object& o) {
-  if (TweenRecord* r = Resolve(index_, serial_)) r->link = o.handle();
+  if (TweenRecord* r = Resolve(owner_, index_, serial_)) r->link = o.handle();
   return *this;
 }
 
 float Tween::Duration() const {
-  TweenRecord* r = Resolve(index_, serial_);
+  TweenRecord* r = Resolve(owner_, index_, serial_);
   if (!r) return 0.0f;
   return r->kind == TweenKind::Sequence ? static_cast<float>(r->seqDuration) : r->duration;
 }
@@ -503,8 +502,8 @@ float Tween::Duration() const {
 // --- Sequence handle ---
 
 namespace {
-TweenRecord* ResolveSequence(std::uint32_t index, std::uint32_t serial, TweenManager** m) {
-  TweenRecord* r = Resolve(index, serial, m);
+TweenRecord* ResolveSequence(const TweenManager* owner, std::uint32_t index, std::uint32_t serial, TweenManager** m) {
+  TweenRecord* r = Resolve(owner, index, serial, m);
   return (r && r->kind == TweenKind::Sequence) ? r : nullptr;
 }
 
@@ -512,7 +511,7 @@ double SanitizeTime(float t) { return (t > 0.0f) ? std::min(static_cast<double>(
 
 // Places `t` at `time`; false (with a log line) when it cannot go into a sequence.
 bool Place(TweenManager& m, TweenRecord& s, Tween t, double time) {
-  TweenRecord* r = m.impl().Find(t.index(), t.serial());
+  TweenRecord* r = t.manager() == &m ? m.impl().Find(t.index(), t.serial()) : nullptr;
   const char* why = nullptr;
   if (!r) why = "the tween is dead";
   else if (r == &s) why = "a sequence cannot contain itself";
@@ -543,7 +542,7 @@ bool Place(TweenManager& m, TweenRecord& s, Tween t, double time) {
 
 Sequence& Sequence::Append(Tween t) {
   TweenManager* m = nullptr;
-  if (TweenRecord* s = ResolveSequence(index_, serial_, &m)) {
+  if (TweenRecord* s = ResolveSequence(owner_, index_, serial_, &m)) {
     double at = s->seqDuration;
     if (Place(*m, *s, t, at)) s->lastAppendTime = at;
   }
@@ -552,25 +551,25 @@ Sequence& Sequence::Append(Tween t) {
 
 Sequence& Sequence::Join(Tween t) {
   TweenManager* m = nullptr;
-  if (TweenRecord* s = ResolveSequence(index_, serial_, &m)) Place(*m, *s, t, s->lastAppendTime);
+  if (TweenRecord* s = ResolveSequence(owner_, index_, serial_, &m)) Place(*m, *s, t, s->lastAppendTime);
   return *this;
 }
 
 Sequence& Sequence::Insert(float time, Tween t) {
   TweenManager* m = nullptr;
-  if (TweenRecord* s = ResolveSequence(index_, serial_, &m)) Place(*m, *s, t, SanitizeTime(time));
+  if (TweenRecord* s = ResolveSequence(owner_, index_, serial_, &m)) Place(*m, *s, t, SanitizeTime(time));
   return *this;
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
   TweenManager* m = nullptr;
-  if (TweenRecord* s = ResolveSequence(index_, serial_, &m)) s->seqDuration += SanitizeTime(seconds);
+  if (TweenRecord* s = ResolveSequence(owner_, index_, serial_, &m)) s->seqDuration += SanitizeTime(seconds);
   return *this;
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
   TweenManager* m = nullptr;
-  if (TweenRecord* s = ResolveSequence(index_, serial_, &m)) {
+  if (TweenRecord* s = ResolveSequence(owner_, index_, serial_, &m)) {
     SequenceItem it;
     it.time = s->seqDuration;
     it.callback = std::move(fn);
@@ -581,7 +580,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
 
 Sequence& Sequence::InsertCallback(float time, std::function<void()> fn) {
   TweenManager* m = nullptr;
-  if (TweenRecord* s = ResolveSequence(index_, serial_, &m)) {
+  if (TweenRecord* s = ResolveSequence(owner_, index_, serial_, &m)) {
     SequenceItem it;
     it.time = SanitizeTime(time);
     it.callback = std::move(fn);

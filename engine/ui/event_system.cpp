@@ -17,18 +17,19 @@ Ref<Button> ButtonForHit(const GameObject& go) {
 
 Ref<EventSystem> EventSystem::current() {
   if (!Engine::HasCurrent()) return {};
-  UiSystem* s = Engine::Current().Find<UiSystem>();
+  UiSystem* s = UI::Find();
   return s ? s->currentEventSystem() : Ref<EventSystem>();
 }
 
 bool EventSystem::IsPointerOverGameObject(int fingerId) const {
   const Touch* t = Input::FindTouch(fingerId);
-  return t && UI::Sys().IsOverRaycastTarget(t->position);
+  UiSystem* s = UI::Find();
+  return t && s && s->IsOverRaycastTarget(t->position);
 }
 
 void EventSystem::PointerDown(int fingerId, Vector2 screenPos) {
   Ref<Button> button;
-  if (Graphic* hit = UI::Sys().Raycast(screenPos).Get()) button = ButtonForHit(hit->gameObject());
+  if (Graphic* hit = UI::Raycast(screenPos).Get()) button = ButtonForHit(hit->gameObject());
   for (Press& p : presses_)
     if (p.fingerId == fingerId) {
       p.button = button;
@@ -43,7 +44,7 @@ void EventSystem::PointerUp(int fingerId, Vector2 screenPos) {
   Ref<Button> pressed = it->button;
   presses_.erase(it);
   if (!pressed) return;
-  Graphic* hit = UI::Sys().Raycast(screenPos).Get();
+  Graphic* hit = UI::Raycast(screenPos).Get();
   if (hit && ButtonForHit(hit->gameObject()) == pressed) pressed->Press();
 }
 
@@ -57,7 +58,7 @@ void EventSystem::Update() {
   const Ref<EventSystem> self(this);
   // By index and by copy: a click handler may feed input, deactivate or destroy this object.
   for (int i = 0; i < Input::touchCount(); ++i) {
-    const Touch t = Input::Sys().touches()[static_cast<std::size_t>(i)];
+    const Touch t = Input::Touches()[static_cast<std::size_t>(i)];
     switch (t.phase) {
       case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
       case TouchPhase::Ended: PointerUp(t.fingerId, t.position); break;

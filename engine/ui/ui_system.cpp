@@ -130,7 +130,15 @@ void UiSystem::SceneCleared() {
 
 // --- UI facade ---
 
-Ref<Graphic> UI::Raycast(Vector2 screenPos) { return Sys().Raycast(screenPos); }
+Ref<Graphic> UI::Raycast(Vector2 screenPos) {
+  UiSystem* s = Find();
+  return s ? s->Raycast(screenPos) : Ref<Graphic>();
+}
+
+Vector2 UI::screenSize() {
+  UiSystem* s = Find();
+  return s ? s->screenSize() : UiSystem().screenSize();
+}
 
 namespace {
 // Pre-order over active objects; stops at the first button that accepted the press.

@@ -17,6 +17,7 @@ class Graphic;
 
 class UiSystem : public Subsystem {
  public:
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Ui;
   UiSystem();
 
   void SetScreenSize(int width, int height);
@@ -52,9 +53,12 @@ class UiSystem : public Subsystem {
 
 // Widget facade on the current engine, for the front ends, the headless bot and tests.
 struct UI {
+  // Created on first use: for the paths that add to it (a canvas enabling, the screen size).
   static UiSystem& Sys() { return Engine::Current().Get<UiSystem>(); }
+  // Null when no widget was ever enabled; queries ask this.
+  static UiSystem* Find() { return Engine::Current().Find<UiSystem>(); }
   static void SetScreenSize(int width, int height) { Sys().SetScreenSize(width, height); }
-  static Vector2 screenSize() { return Sys().screenSize(); }
+  static Vector2 screenSize();
   static Ref<Graphic> Raycast(Vector2 screenPos);
   // Presses the first Button, in scene hierarchy order, on an object named `widgetName` that is
   // active, enabled and interactable; its handlers run as for a tap. False when there is none.

@@ -22,8 +22,6 @@ bool IsObjectTemplate(const std::string& path) {
 }  // namespace
 
 TEST(Content, EveryTemplateBuildsWithoutFaults) {
-  engine::Application::SetAssetsPath(LD_ASSETS_DIR);
-  engine::Resources::ClearCache();
   RegisterAllTypes();
   int built = 0;
   for (const auto& entry : fs::recursive_directory_iterator(LD_ASSETS_DIR)) {
@@ -32,7 +30,7 @@ TEST(Content, EveryTemplateBuildsWithoutFaults) {
     if (!IsObjectTemplate(path)) continue;
     SCOPED_TRACE(path);
     engine::Debug::Sink().Clear();
-    engine::Engine engine;
+    engine::Engine engine(engine::EngineDef{.assetsPath = LD_ASSETS_DIR});
     engine::Ref<engine::GameObject> go = engine::Instantiate(engine::Resources::Load(path));
     EXPECT_TRUE(go);
     // Pieces such as a runner need the game scene around them to run; the scene itself must run

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "sdk/local_ad_mediation.h"
 #include "sdk/local_analytics.h"
 #include "sdk_test_util.h"
@@ -23,6 +24,7 @@ class ServicesTest : public ::testing::Test {
     ASSERT_TRUE(sdk::Services::InstallLocal(HalfSecondLatency(), dir.str()));
   }
   void TearDown() override { sdk::Services::Shutdown(); }
+  engine::Engine engine;  // holds the SDKs
   TempDir dir;
 };
 

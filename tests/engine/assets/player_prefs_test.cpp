@@ -18,6 +18,8 @@
 
 #include "engine/assets/player_prefs.h"
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
+#include "platform/posix/posix_storage.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,6 +56,7 @@ class Prefs : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
+  Engine engine{EngineDef{.storage = std::make_shared<platform::PosixStorage>()}};
   fs::path dir;
   std::string file;
 };
@@ -297,3 +300,38 @@ TEST_F(Prefs, KilledAtRandomWhileSavingTheFileIsTheOldOrTheNewOne) {
   // the value they began with, and the file still moved on across the run.
   EXPECT_GT(before, 100) << "the game got to save between the kills";
 }
+
+namespace {
+
+// The same rules through the engine's storage seam, with no file system.
+TEST(PrefsOnStorage, DamageAndWriteFailuresGoThroughTheEnginesStorage) {
+  auto storage = std::make_shared<MemoryStorage>();
+  storage->Replace("/d/prefs.json", "not json", {});
+  Engine engine(EngineDef{.storage = storage, .persistentDataPath = "/d"});
+  Debug::Sink().Clear();
+  EXPECT_EQ(PlayerPrefs::GetInt("NowLevel", 1), 1);
+  EXPECT_TRUE(storage->Exists("/d/prefs.json.damaged"));
+  EXPECT_EQ(Debug::Sink().Count("kept aside as prefs.json.damaged"), 1u);
+
+  PlayerPrefs::SetInt("NowLevel", 4);
+  EXPECT_EQ(storage->files().at("/d/prefs.json"), "{\n  \"NowLevel\": 4\n}\n");
+  storage->SetFailing("/d/prefs.json");
+  PlayerPrefs::SetInt("NowLevel", 5);
+  PlayerPrefs::SetInt("NowLevel", 6);
+  EXPECT_EQ(PlayerPrefs::GetInt("NowLevel"), 6);
+  EXPECT_EQ(Debug::Sink().Count("PlayerPrefs: cannot write /d/prefs.json"), 1u);
+}
+
+TEST(PrefsOnStorage, EachEngineReadsItsOwnStore) {
+  auto storage = std::make_shared<MemoryStorage>();
+  {
+    Engine first(EngineDef{.storage = storage, .persistentDataPath = "/d"});
+    PlayerPrefs::SetInt("NowMoney", 30);
+  }
+  Engine fresh(EngineDef{.persistentDataPath = "/d"});  // another store: nothing carried over
+  EXPECT_FALSE(PlayerPrefs::HasKey("NowMoney"));
+  Engine again(EngineDef{.storage = storage, .persistentDataPath = "/d"});
+  EXPECT_EQ(PlayerPrefs::GetInt("NowMoney"), 30);
+}
+
+}  // namespace

@@ -42,6 +42,13 @@ class Thrower : public Behaviour {
   }
 };
 
+// Stands in for a module's subsystem in one slot of the frame.
+struct Probe : Subsystem {
+  static constexpr SubsystemSlot kSlot = SubsystemSlot::Ui;
+  int cleared = 0;
+  void SceneCleared() override { ++cleared; }
+};
+
 class Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -244,10 +251,6 @@ TEST_F(Fixture, FindWithTagSkipsInactiveAndDontDestroyOnLoadSurvivesUnload) {
   EXPECT_FALSE(scene.FindWithTag("Nope"));
   scene.DontDestroyOnLoad(a);
   Ref<GameObject> ra(a), rb(b);
-  struct Probe : Subsystem {
-    int cleared = 0;
-    void SceneCleared() override { ++cleared; }
-  };
   Probe& probe = engine.Get<Probe>();
   engine.UnloadScene();
   EXPECT_TRUE(ra);

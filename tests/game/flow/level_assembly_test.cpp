@@ -321,8 +321,8 @@ TEST(LevelAssembly, CameraStartsAtTheStartPointAndFollowsTheMainRunner) {
 }
 
 TEST(LevelAssembly, WakeWithoutInstalledServicesStartsTheSdksThenBuilds) {
-  // Nothing installed: the services fall back to local stand-ins, which must not crash the wake.
-  ASSERT_TRUE(sdk::Services::Shutdown());
+  // A new engine has no SDK installed: the services fall back to local stand-ins, which must not
+  // crash the wake.
   FlowScene s(1);
   EXPECT_TRUE(s.game->m_kGameSceneLv);
   EXPECT_EQ(s.game->m_RoleBodyId, 1);

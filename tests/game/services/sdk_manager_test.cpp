@@ -7,6 +7,7 @@
 
 #include "../../sdk/sdk_test_util.h"
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
 #include "sdk/local_ad_mediation.h"
 #include "sdk/local_analytics.h"
 #include "sdk/services.h"
@@ -33,6 +34,7 @@ class SDKManagerTest : public ::testing::Test {
     sdk::Services::Shutdown();
     engine::Application::SetVersionForTesting("");
   }
+  engine::Engine engine;  // holds the SDKs and the version text
   void Install(const sdk::Settings& s) { ASSERT_TRUE(sdk::Services::InstallLocal(s, dir.str())); }
   static sdk::LocalAdMediation& Ads() { return *sdk::Services::LocalAds(); }
   static sdk::LocalAnalytics& Events() { return *sdk::Services::LocalEvents(); }

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "engine/core/engine.h"
+
+using namespace engine;
+
+namespace {
+
+// Stand-ins for the modules' subsystems, one per slot, writing every hook they get to one log.
+struct Recording : Subsystem {
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  void Note(const char* hook) { log->push_back(name + "." + hook); }
+  void FrameBegin() override { Note("FrameBegin"); }
+  void PhysicsStep() override { Note("PhysicsStep"); }
+  void AfterUpdate() override { Note("AfterUpdate"); }
+  void Animate() override { Note("Animate"); }
+  void AfterLateUpdate() override { Note("AfterLateUpdate"); }
+  void SceneCleared() override { Note("SceneCleared"); }
+};
+template <SubsystemSlot S>
+struct In : Recording {
+  static constexpr SubsystemSlot kSlot = S;
+};
+
+class Behaviours : public Behaviour {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void FixedUpdate() override { log->push_back("FixedUpdate"); }
+  void Update() override { log->push_back("Update"); }
+  void LateUpdate() override { log->push_back("LateUpdate"); }
+  void OnDestroy() override { log->push_back("OnDestroy"); }
+};
+
+class Sink : public RenderSink {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void RenderFrame(Scene& scene) override { log->push_back("Render " + std::to_string(scene.ObjectCount())); }
+};
+
+template <SubsystemSlot S>
+void Add(Engine& e, std::vector<std::string>& log, const char* name) {
+  auto& s = e.Get<In<S>>();
+  s.log = &log;
+  s.name = name;
+}
+
+TEST(FrameOrder, PhasesCallTheTableNotTheCreationOrder) {
+  std::vector<std::string> log;
+  auto sink = std::make_shared<Sink>();
+  sink->log = &log;
+  Engine engine(EngineDef{.renderSink = sink});
+  // Made last to first: the table, not this order, decides.
+  Add<SubsystemSlot::Cameras>(engine, log, "cameras");
+  Add<SubsystemSlot::Ui>(engine, log, "ui");
+  Add<SubsystemSlot::Animators>(engine, log, "animators");
+  Add<SubsystemSlot::Tweens>(engine, log, "tweens");
+  Add<SubsystemSlot::Physics>(engine, log, "physics");
+  Add<SubsystemSlot::Input>(engine, log, "input");
+  GameObject& go = engine.scene().CreateGameObject("b");
+  go.AddComponent<Behaviours>().log = &log;
+  GameObject& doomed = engine.scene().CreateGameObject("doomed");
+  doomed.AddComponent<Behaviours>().log = &log;
+  engine.Tick(0.0f);  // Start
+  engine.scene().Destroy(doomed);
+  log.clear();
+
+  engine.Tick(0.02f);  // one fixed step
+  const std::vector<std::string> frame = {
+      "input.FrameBegin", "FixedUpdate", "FixedUpdate", "physics.PhysicsStep", "Update", "Update",
+      "tweens.AfterUpdate", "animators.Animate", "LateUpdate", "LateUpdate", "OnDestroy", "Render 1"};
+  EXPECT_EQ(log, frame);
+
+  log.clear();
+  engine.UnloadScene();
+  const std::vector<std::string> cleared = {"OnDestroy",           "input.SceneCleared", "physics.SceneCleared",
+                                            "tweens.SceneCleared", "animators.SceneCleared", "ui.SceneCleared",
+                                            "cameras.SceneCleared"};
+  EXPECT_EQ(log, cleared);
+}
+
+TEST(FrameOrder, EverySlotIsClearedAndEachPhaseNamesKnownSlots) {
+  for (const PhaseRow& row : kFrameOrder)
+    for (SubsystemSlot s : row.slots) EXPECT_LT(static_cast<std::size_t>(s), kSubsystemSlots);
+  const PhaseRow& cleared = kFrameOrder.back();
+  ASSERT_EQ(cleared.phase, FramePhase::SceneCleared);
+  EXPECT_EQ(cleared.slots.size(), kSubsystemSlots) << "a scene load must reach every subsystem";
+}
+
+TEST(FrameOrder, FindNeverCreatesAndGetKeepsOneInstance) {
+  Engine engine;
+  EXPECT_EQ(engine.Find<In<SubsystemSlot::Physics>>(), nullptr);
+  engine.Tick(0.1f);
+  EXPECT_EQ(engine.Find<In<SubsystemSlot::Physics>>(), nullptr);
+  auto& made = engine.Get<In<SubsystemSlot::Physics>>();
+  std::vector<std::string> log;
+  made.log = &log;
+  made.name = "p";
+  EXPECT_EQ(&engine.Get<In<SubsystemSlot::Physics>>(), &made);
+  EXPECT_EQ(engine.Find<In<SubsystemSlot::Physics>>(), &made);
+}
+
+// Each engine owns its own state: objects, faults and services of one never show in another.
+struct Counter final : EngineService {
+  int n = 0;
+};
+
+TEST(EngineState, TwoEnginesShareNothing) {
+  Engine a;
+  a.Service<Counter>().n = 7;
+  Ref<GameObject> inA(a.scene().CreateGameObject("a"));
+  ReportFaultOnce("site", "fault in a");
+  {
+    Engine b;
+    EXPECT_EQ(b.Service<Counter>().n, 0);
+    EXPECT_FALSE(inA) << "a handle resolves only in its own engine";
+    EXPECT_FALSE(b.faults().Seen("site"));
+    GameObject& inB = b.scene().CreateGameObject("b");
+    EXPECT_EQ(inB.handle().index, inA.handle().index) << "slots are per engine";
+  }
+  EXPECT_TRUE(inA);
+  EXPECT_EQ(a.Service<Counter>().n, 7);
+  EXPECT_EQ(a.objects().live(), 2u);  // the object and its Transform
+}
+
+TEST(EngineState, SeamsDefaultToInMemoryOnes) {
+  Engine engine;
+  EXPECT_NE(dynamic_cast<MemoryStorage*>(&engine.storage()), nullptr);
+  EXPECT_EQ(engine.clock().UnixMillis(), 0);
+  EXPECT_EQ(engine.renderSink(), nullptr);
+  engine.Tick(0.1f);  // no sink: nothing to call
+}
+
+}  // namespace
