@@ -3,13 +3,16 @@
 #include <climits>
 #include <cstdlib>
 
+#include "app/startup.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "fuzz/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   static const fuzz::ScratchDir dir("prefs");
   dir.Clear();
+  engine::Engine engine(app::DesktopEngineDef());
   engine::Debug::Sink().Clear();
   const std::string file = dir.path() + "/prefs.json";
   fuzz::WriteFile(file, fuzz::AsText(bytes, size));

@@ -64,7 +64,6 @@ AssetMirror::AssetMirror(const std::string& fuzzedPath) : dir_("assets") {
   fuzzedFile_ = dir_.path() + "/" + fuzzedPath + ".json";
   fs::create_directories(fs::path(fuzzedFile_).parent_path());
   fs::remove(fuzzedFile_);
-  engine::Application::SetAssetsPath(dir_.path());
 }
 
 void AssetMirror::Replace(std::string_view text) const { WriteFile(fuzzedFile_, text); }
@@ -73,10 +72,12 @@ void TemplateTarget::Run(std::string_view templateText) const {
   data_.Clear();
   assets_.Replace(templateText);
   engine::Debug::Sink().Clear();
-  engine::Resources::ClearCache();
-  engine::PlayerPrefs::SetStorePath(data_.path() + "/prefs.json");
   RegisterAllTypes();
-  engine::Engine engine;
+  // A new engine per input: nothing cached or stored by the last one carries over.
+  engine::EngineDef def = app::DesktopEngineDef();
+  def.assetsPath = assets_.root();
+  engine::Engine engine(std::move(def));
+  engine::PlayerPrefs::SetStorePath(data_.path() + "/prefs.json");
   app::StartFrontEnd(engine, 1080, 1920);
   // Enough for every wake, start and a few physics steps with their trigger reports.
   for (int i = 0; i < 10; ++i) app::RunFrame(engine, 1.0f / 60.0f);
