@@ -205,7 +205,8 @@ void CheckNeeds(const TemplateNeeds& t, Findings& out) {
 
 Findings CheckAssets() {
   RegisterAllTypes();
-  engine::Resources::ClearCache();
+  // Reads the templates between the builds; each build below has an engine of its own.
+  engine::Engine reader;
   Findings out;
   const std::vector<std::string> templates = ObjectTemplates();
   BuildEveryTemplate(templates, out);
@@ -216,6 +217,7 @@ Findings CheckAssets() {
 }
 
 int RunAssetCheck(std::ostream& out) {
+  engine::Engine engine;  // for the assets folder of the summary
   Findings f = CheckAssets();
   for (const CheckFinding& c : f.list()) {
     nlohmann::json line = {{"file", c.file}, {"pointer", c.pointer}, {"problem", c.problem}};
