@@ -30,6 +30,8 @@ int RunWindow(const Options& options, std::ostream& out) {
     std::cerr << "lockdown: " << error << "\n";
     return -1;
   }
+  // One engine for the whole run: the SDKs and prefs are its own, so they end before it goes.
+  engine::Engine engine(DesktopEngineDef());
   ConfigureProcess(options);
   engine::PlayerPrefs::Load();
   if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
@@ -40,7 +42,6 @@ int RunWindow(const Options& options, std::ostream& out) {
   double renderMs = 0, tickMs = 0, swapMs = 0;
   long drawCalls = 0, frames = 0;
   {
-    engine::Engine engine;
     engine::Random::InitState(options.seed);
     platform::GlesRenderer renderer(engine::Application::assetsPath() + "/Sprites");
     StartFrontEnd(engine, window.framebufferWidth(), window.framebufferHeight());
@@ -101,6 +102,8 @@ int RunWindow(const Options& options, std::ostream& out) {
       if (options.secondsGiven && std::chrono::duration<double>(Clock::now() - begin).count() >= options.seconds) break;
     }
   }
+  // The scene goes before the SDKs, so that nothing it tears down reaches SDKs already shut down.
+  engine.ResetScene();
   sdk::Services::Shutdown();
 
   nlohmann::json summary;

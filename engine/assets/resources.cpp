@@ -292,6 +292,7 @@ const Json& LoadAssetJson(const std::string& path, DecodeContext& ctx) {
 std::shared_ptr<const Prefab> Resources::Load(const std::string& path) { return LoadPrefab(path); }
 
 void Resources::ClearCache() {
+  if (!Engine::HasCurrent()) return;  // nothing is cached without an engine
   Cache& c = TheCache();
   c.json.clear();
   c.prefabs.clear();

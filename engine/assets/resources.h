@@ -34,6 +34,7 @@ struct Resources {
   // Reads and parses assets/<path>.json (cached); throws TemplateError.
   static const Json& ReadJson(const std::string& path);
   static bool IsSafePath(const std::string& path);
+  // Drops the current engine's loaded templates and assets (none without an engine).
   static void ClearCache();
 };
 

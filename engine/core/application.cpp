@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/core/fault.h"
 
 #ifndef LD_VERSION
 #define LD_VERSION "0.0"
@@ -20,7 +21,21 @@ std::string Application::version() {
   if (!Engine::HasCurrent() || Engine::Current().versionOverride().empty()) return std::string(LD_VERSION);
   return Engine::Current().versionOverride();
 }
-void Application::SetVersionForTesting(const std::string& v) { Engine::Current().versionOverride() = v; }
+namespace {
+// The facts belong to an engine; set without one they would be lost, so say how to set them.
+bool NoEngine(const char* what) {
+  if (Engine::HasCurrent()) return false;
+  ReportFault("Application", std::string("Application::") + what +
+                                 " ignored: no engine; construct the engine first or set it in its EngineDef",
+              LogLevel::Error);
+  return true;
+}
+}  // namespace
+
+void Application::SetVersionForTesting(const std::string& v) {
+  if (NoEngine("SetVersionForTesting")) return;
+  Engine::Current().versionOverride() = v;
+}
 
 const std::string& Application::assetsPath() {
   std::string& dir = Engine::Current().assetsPath();
@@ -30,7 +45,10 @@ const std::string& Application::assetsPath() {
   }
   return dir;
 }
-void Application::SetAssetsPath(const std::string& path) { Engine::Current().assetsPath() = path; }
+void Application::SetAssetsPath(const std::string& path) {
+  if (NoEngine("SetAssetsPath")) return;
+  Engine::Current().assetsPath() = path;
+}
 
 const std::string& Application::persistentDataPath() {
   std::string& dir = Engine::Current().persistentDataPath();
@@ -47,6 +65,7 @@ const std::string& Application::persistentDataPath() {
 }
 
 void Application::SetPersistentDataPath(const std::string& path) {
+  if (NoEngine("SetPersistentDataPath")) return;
   Engine::Current().persistentDataPath() = path;
   std::error_code ec;
   if (!path.empty()) std::filesystem::create_directories(path, ec);

@@ -4,6 +4,7 @@
 
 namespace engine {
 
+// The setters act on the current engine; called without one they log an error and do nothing.
 struct Application {
   // The version text of the build, from the project version ("1.0").
   static std::string version();

@@ -82,10 +82,8 @@ struct Area {
 };
 
 Area WidgetArea(const std::string& path, int width, int height) {
-  engine::Application::SetAssetsPath(LD_ASSETS_DIR);
-  engine::Resources::ClearCache();
   RegisterAllTypes();
-  engine::Engine engine;
+  engine::Engine engine(engine::EngineDef{.assetsPath = LD_ASSETS_DIR});
   engine::UI::SetScreenSize(1080, 1920);
   engine::Ref<engine::GameObject> scene = engine::Instantiate(engine::Resources::Load("Scene/Game"));
   engine::Ref<engine::Transform> t = scene->transform().Find(path);
