@@ -32,11 +32,11 @@ struct Level1 {
     namespace fs = std::filesystem;
     dir = fs::temp_directory_path() / "ld-bench-guards";
     fs::create_directories(dir);
+    engine = std::make_unique<engine::Engine>(app::DesktopEngineDef());
     app::Options options;
     options.dataDir = dir.string();
     app::ConfigureProcess(options);
     engine::Debug::Sink().SetEcho(false);
-    engine = std::make_unique<engine::Engine>();
     app::StartFrontEnd(*engine, 1080, 1920);
     for (int i = 0; i < 10; ++i) engine->Tick(kFrame);  // wake, start, first fans
     engine::Ref<engine::GameObject> gc = engine::GameObject::FindWithTag("GameController");
@@ -49,8 +49,9 @@ struct Level1 {
     for (const auto& s : sectors) rays += 2 * (s->StepCount() + 1);  // drawing and catching
   }
   ~Level1() {
-    engine.reset();
+    engine->ResetScene();  // before the SDKs it reaches
     sdk::Services::Shutdown();
+    engine.reset();
     std::filesystem::remove_all(dir);
   }
   std::filesystem::path dir;

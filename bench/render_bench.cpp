@@ -29,11 +29,11 @@ struct Level1InPlay {
   Level1InPlay() {
     std::string error;
     if (!context.Create(540, 960, error)) return;
+    engine = std::make_unique<engine::Engine>(app::DesktopEngineDef());
     app::Options options;
     options.dataDir = "/tmp/ld-render-bench";
     app::ConfigureProcess(options);
     engine::PlayerPrefs::SetInt("NowLevel", 1);
-    engine = std::make_unique<engine::Engine>();
     app::StartFrontEnd(*engine, 1080, 1920);
     std::string why;
     auto plan = app::ParseTouchPlan("start,wait:4,drag:8", why);
@@ -45,8 +45,10 @@ struct Level1InPlay {
   }
   ~Level1InPlay() {
     renderer.reset();
-    engine.reset();
+    if (!engine) return;  // no context, so nothing was built
+    engine->ResetScene();  // before the SDKs it reaches
     sdk::Services::Shutdown();
+    engine.reset();
   }
 };
 

@@ -11,13 +11,13 @@ namespace {
 
 // The instance and the reward actions belong to the engine, not to the process: each engine
 // (each test) starts with none.
-struct AdsManagerState final : engine::Subsystem {
+struct AdsManagerState final : engine::EngineService {
   engine::Ref<AdsManager> instance;
   // Shared with the SDK's handlers, which may run on the SDK's own thread.
   std::shared_ptr<AdsManager::SuccessCallback> successCallback = std::make_shared<AdsManager::SuccessCallback>();
 };
 
-AdsManagerState& State() { return engine::Engine::Current().Get<AdsManagerState>(); }
+AdsManagerState& State() { return engine::Engine::Current().Service<AdsManagerState>(); }
 
 // The SDK's callback information is a JSON object, written compact in its own key order; anything
 // else is written as a JSON string, so that a log line stays one line.

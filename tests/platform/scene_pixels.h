@@ -44,25 +44,33 @@ class ScenePixels : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(context.Create(kW, kH, error)) << error;
-    app::Options options;
-    options.dataDir = test_app::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
-    app::ConfigureProcess(options);
+    dataDir_ = test_app::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name()).string();
     StartLevel1();
   }
-  // A new game scene on Level1 (the one before goes first).
+  // A new game scene on Level1 in an engine of its own, on the same data folder (the one before
+  // goes first).
   void StartLevel1() {
     renderer.reset();
-    engine.reset();
+    EndEngine();
+    engine = std::make_unique<engine::Engine>(app::DesktopEngineDef());
+    app::Options options;
+    options.dataDir = dataDir_;
+    app::ConfigureProcess(options);
     engine::PlayerPrefs::SetInt("NowLevel", 1);
-    engine = std::make_unique<engine::Engine>();
     app::StartFrontEnd(*engine, 1080, 1920);
     renderer = std::make_unique<platform::GlesRenderer>(engine::Application::assetsPath() + "/Sprites");
     renderer->SetTargetSize(kW, kH);
   }
   void TearDown() override {
     renderer.reset();
-    engine.reset();
+    EndEngine();
+  }
+  // The scene goes before the SDKs it reaches, the SDKs before their engine.
+  void EndEngine() {
+    if (!engine) return;
+    engine->ResetScene();
     sdk::Services::Shutdown();
+    engine.reset();
   }
 
   // Plays the plan until `until` holds after a frame (or the plan ends); true when it held.
@@ -124,6 +132,9 @@ class ScenePixels : public ::testing::Test {
           sum[static_cast<std::size_t>(k)] += px[(static_cast<std::size_t>(y + dy) * kW + (x + dx)) * 4 + k] / 25.0;
     return sum;
   }
+
+ private:
+  std::string dataDir_;
 };
 
 }  // namespace test_platform

@@ -3,6 +3,7 @@
 // follower, the runner, guard, car and cover parents and the controller, which builds the level
 // of the stored "NowLevel" when it wakes. Prefs live in a file of the test's own.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ class FlowScene {
  public:
   // `nowLevel` < 0 leaves "NowLevel" unset (a fresh installation). `assets`: another copy of the
   // fixtures, for a test that alters one of them.
-  explicit FlowScene(int nowLevel = 1, int nowMoney = -1, const std::string& assets = FlowFixtures()) {
+  // `beforeBuild` installs what the scene should find in its engine (SDK stand-ins) before it wakes.
+  explicit FlowScene(int nowLevel = 1, int nowMoney = -1, const std::string& assets = FlowFixtures(),
+                     const std::function<void()>& beforeBuild = {}) {
     RegisterFlowSceneTypes();
     UseAssets(assets);
     engine::Debug::Sink().Clear();
@@ -69,6 +72,7 @@ class FlowScene {
     engine::PlayerPrefs::DeleteAll();
     if (nowLevel >= 0) engine::PlayerPrefs::SetInt("NowLevel", nowLevel);
     if (nowMoney >= 0) engine::PlayerPrefs::SetInt("NowMoney", nowMoney);
+    if (beforeBuild) beforeBuild();
 
     root = engine::Instantiate(engine::Resources::Load("Scene/Game"));
     game = root->transform().Find("Controller")->gameObject().GetComponent<GameEntrance>().Get();

@@ -32,13 +32,15 @@ class AdsManagerTest : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
+    engine_.emplace();  // first: the prefs and the SDKs below are the engine's own
     engine::Debug::Sink().Clear();
     engine::PlayerPrefs::SetStorePath((dir.path() / "prefs.json").string());
     engine::PlayerPrefs::DeleteAll();
   }
   void TearDown() override {
-    engine_.reset();  // the manager unsubscribes from the SDK it subscribed to
+    engine_->ResetScene();  // the manager unsubscribes from the SDK it subscribed to
     sdk::Services::Shutdown();
+    engine_.reset();
   }
 
   static sdk::SimulationConfig Sim(double latency = 0.1, double fill = 1.0, double play = 2.0) {
@@ -55,7 +57,6 @@ class AdsManagerTest : public ::testing::Test {
     sdk::Services::Ads().Init(kAppId, kAppKey);
     sdk::Services::Analytics().Initialize();
     engine::PlayerPrefs::SetInt("NowLevel", nowLevel);
-    engine_.emplace();
     manager = NewManager("Ads");
   }
   AdsManager* NewManager(const std::string& name) {

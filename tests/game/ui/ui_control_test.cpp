@@ -43,18 +43,15 @@ RowView Row(const UIcontrol& ui, std::size_t i) {
 
 const engine::Color kOtherRow{0.3529412f, 0.38431373f, 0.40392157f, 1.0f};
 
-// Analytics kept in memory for one test; the ad SDK is the uninitialised stand-in, so no ad is
-// ever ready and the reward is delivered by hand.
+// Analytics kept in memory in the scene's engine, which shuts it down when it goes; the ad SDK is
+// the uninitialised stand-in, so no ad is ever ready and the reward is delivered by hand.
 class MemoryAnalytics {
  public:
-  MemoryAnalytics() {
+  static void Install() {
     sdk::LocalAnalytics::Options o;
     o.writeFile = false;
     sdk::Services::Install(nullptr, std::make_unique<sdk::LocalAnalytics>(std::move(o)));
   }
-  ~MemoryAnalytics() { sdk::Services::Shutdown(); }
-  MemoryAnalytics(const MemoryAnalytics&) = delete;
-  MemoryAnalytics& operator=(const MemoryAnalytics&) = delete;
 
   // The level texts of the level-complete events, in order.
   static std::vector<std::string> Completed() {
@@ -226,8 +223,7 @@ TEST(Screens, RewardsPayAndAdvanceTheLevel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryAnalytics analytics;
-    FlowScene s(1, c.money);
+    FlowScene s(1, c.money, FlowFixtures(), MemoryAnalytics::Install);
     UIcontrol& ui = *s.ui;
     ui.ShowWinBack("Me", {"Me"});
     (c.doubled ? ui.doubletext : ui.rewardtext)->text = c.reward;
@@ -259,8 +255,7 @@ TEST(Screens, RewardsPayAndAdvanceTheLevel) {
 }
 
 TEST(Screens, PressingDoubleTwiceRegistersOnceAndLogsTwice) {
-  MemoryAnalytics analytics;
-  FlowScene s(2, 10);
+  FlowScene s(2, 10, FlowFixtures(), MemoryAnalytics::Install);
   UIcontrol& ui = *s.ui;
   ui.ShowWinBack("Me", {"Zed", "Me"});
   ASSERT_EQ(ui.doubletext->text, "200");
@@ -277,8 +272,7 @@ TEST(Screens, PressingDoubleTwiceRegistersOnceAndLogsTwice) {
 }
 
 TEST(Screens, RetryRebuildsTheSameLevelAndLogsNothing) {
-  MemoryAnalytics analytics;
-  FlowScene s(2, 30);
+  FlowScene s(2, 30, FlowFixtures(), MemoryAnalytics::Install);
   UIcontrol& ui = *s.ui;
   ui.startgame();
   ui.GameUI->SetActive(true);
