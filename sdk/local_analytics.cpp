@@ -15,6 +15,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/debug.h"
+#include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 
 namespace sdk {
@@ -31,10 +32,18 @@ const char* CategoryOf(AnalyticsRecord::Kind kind) {
   return "unknown";
 }
 
+// Wall time from the engine's clock (the front end's choice; a still one in tests), or the
+// system's when no engine runs.
+std::int64_t UnixMillisNow() {
+  if (engine::Engine::HasCurrent()) return engine::Engine::Current().clock().UnixMillis();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 std::string UtcTimestamp() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const std::int64_t millis = UnixMillisNow();
+  const std::time_t secs = static_cast<std::time_t>(millis / 1000);
+  const auto ms = millis % 1000;
   std::tm tm{};
   gmtime_r(&secs, &tm);
   char buf[40];
@@ -144,7 +153,10 @@ LocalAnalytics::~LocalAnalytics() {
 }
 
 std::chrono::steady_clock::time_point LocalAnalytics::Now() const {
-  return options_.clock ? options_.clock() : std::chrono::steady_clock::now();
+  if (options_.clock) return options_.clock();
+  if (!engine::Engine::HasCurrent()) return std::chrono::steady_clock::now();
+  const std::chrono::duration<double> since(engine::Engine::Current().clock().MonotonicSeconds());
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(since));
 }
 
 std::string LocalAnalytics::Build(std::size_t index) const { return index < builds_.size() ? builds_[index] : std::string(); }

@@ -32,7 +32,7 @@ class LocalAnalytics final : public Analytics {
     bool writeFile = true;    // false keeps everything in memory only
     std::vector<std::string> platforms{"android", "ios", "web", "desktop"};
     std::string platform = "desktop";  // whose build entry the lines carry
-    Clock clock;              // null: the steady clock; drives the wall-clock flush only
+    Clock clock;              // null: the engine's clock; drives the wall-clock flush only
   };
 
   static constexpr const char* kFileName = "analytics.jsonl";
