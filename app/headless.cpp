@@ -39,7 +39,9 @@ int RunHeadless(const Options& given, std::ostream& out, const HeadlessHooks* ho
 
   // One engine for the whole run: the SDKs, prefs and caches are its own, so the SDKs end
   // (and write their last analytics line) before it goes.
-  engine::Engine engine(DesktopEngineDef());
+  engine::EngineDef def = DesktopEngineDef();
+  if (hooks && hooks->renderSink) def.renderSink = hooks->renderSink;
+  engine::Engine engine(std::move(def));
   ConfigureProcess(options);
   engine::PlayerPrefs::Load();
   if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);

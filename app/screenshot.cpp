@@ -17,6 +17,26 @@
 #include "platform/window/offscreen_context.h"
 
 namespace app {
+namespace {
+
+// The renderer as the run engine's sink, drawing only the frame the picture is taken of: a run
+// can be minutes of frames, and a sink only reads the scene, so the frames it skips change nothing.
+class PictureSink final : public engine::RenderSink {
+ public:
+  explicit PictureSink(std::unique_ptr<platform::GlesRenderer> renderer) : renderer_(std::move(renderer)) {}
+  void RenderFrame(engine::Scene&) override {}
+  // Draws the scene as it stands and reads the picture back.
+  void Take(engine::Scene& scene, std::vector<std::uint8_t>& rgba) {
+    renderer_->RenderFrame(scene);
+    renderer_->ReadPixels(rgba);
+  }
+  platform::GlesRenderer& renderer() { return *renderer_; }
+
+ private:
+  std::unique_ptr<platform::GlesRenderer> renderer_;
+};
+
+}  // namespace
 
 int RunScreenshot(const Options& options, std::ostream& out) {
   platform::OffscreenContext context;
@@ -35,31 +55,30 @@ int RunScreenshot(const Options& options, std::ostream& out) {
     run.seconds = std::max(run.seconds, 600.0);
     run.secondsGiven = true;
   }
-  std::unique_ptr<platform::GlesRenderer> renderer;
+  auto sink = std::make_shared<PictureSink>(
+      std::make_unique<platform::GlesRenderer>(engine::Application::DefaultAssetsPath() + "/Sprites"));
+  platform::GlesRenderer* renderer = &sink->renderer();
+  renderer->SetTargetSize(options.width, options.height);
   std::optional<long> eventFrame;
   std::vector<std::uint8_t> pixels;
   HeadlessHooks hooks;
+  hooks.renderSink = sink;
   RunStart start;
   hooks.started = [&](engine::Engine&) {
     start = RunStart::Now();
     // The layout keeps the headless runner's 1080 × 1920 screen (touch plans aim at it) when the
     // picture is portrait 9:16; other shapes lay the widgets out for the picture itself.
     if (options.width * 16 != options.height * 9) engine::UI::SetScreenSize(options.width, options.height);
-    renderer = std::make_unique<platform::GlesRenderer>(engine::Application::assetsPath() + "/Sprites");
-    renderer->SetTargetSize(options.width, options.height);
   };
   hooks.afterFrame = [&](long frame) {
     if (until.empty()) return true;
     if (!eventFrame && RunEventHappened(until, start)) eventFrame = frame;
     return !eventFrame || frame - *eventFrame < kSettleFrames;
   };
-  hooks.finished = [&](engine::Engine& engine) {
-    renderer->RenderFrame(engine.scene());
-    renderer->ReadPixels(pixels);
-  };
+  hooks.finished = [&](engine::Engine& engine) { sink->Take(engine.scene(), pixels); };
   RunHeadless(run, out, &hooks);
 
-  bool ok = renderer && renderer->ok() && !pixels.empty();
+  bool ok = renderer->ok() && !pixels.empty();
   if (ok) {
     // Opaque RGB: the clear colour's alpha means nothing to a viewer.
     std::vector<std::uint8_t> rgb(pixels.size() / 4 * 3);
@@ -77,17 +96,14 @@ int RunScreenshot(const Options& options, std::ostream& out) {
   line["width"] = options.width;
   line["height"] = options.height;
   line["renderer"] = context.rendererName();
-  if (renderer) {
-    line["draw_calls"] = renderer->stats().drawCalls;
-    line["render_cpu_ms"] = renderer->stats().cpuMs;
-  }
+  line["draw_calls"] = renderer->stats().drawCalls;
+  line["render_cpu_ms"] = renderer->stats().cpuMs;
   if (!until.empty()) {
     line["until"] = until;
     line["event_seen"] = eventFrame.has_value();
     if (!eventFrame) std::cerr << "lockdown: the run ended before '" << until << "'; the picture shows its last frame\n";
   }
   out << line.dump() << std::endl;
-  renderer.reset();
   return ok && (until.empty() || eventFrame) ? 0 : 1;
 }
 

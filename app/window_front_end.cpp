@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,8 +31,13 @@ int RunWindow(const Options& options, std::ostream& out) {
     std::cerr << "lockdown: " << error << "\n";
     return -1;
   }
+  // The renderer is the engine's sink: it reads every frame at the end of the tick. It needs the
+  // window's context, so it is made after the window and before the engine.
+  auto renderer = std::make_shared<platform::GlesRenderer>(engine::Application::DefaultAssetsPath() + "/Sprites");
   // One engine for the whole run: the SDKs and prefs are its own, so they end before it goes.
-  engine::Engine engine(DesktopEngineDef());
+  engine::EngineDef def = DesktopEngineDef();
+  def.renderSink = renderer;
+  engine::Engine engine(std::move(def));
   ConfigureProcess(options);
   engine::PlayerPrefs::Load();
   if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
@@ -43,7 +49,6 @@ int RunWindow(const Options& options, std::ostream& out) {
   long drawCalls = 0, frames = 0;
   {
     engine::Random::InitState(options.seed);
-    platform::GlesRenderer renderer(engine::Application::assetsPath() + "/Sprites");
     StartFrontEnd(engine, window.framebufferWidth(), window.framebufferHeight());
     platform::DevOverlay overlay(window);
     AddGamePanels(overlay);
@@ -64,7 +69,7 @@ int RunWindow(const Options& options, std::ostream& out) {
         fbW = window.framebufferWidth();
         fbH = window.framebufferHeight();
         if (fbW > 0 && fbH > 0) {
-          renderer.SetTargetSize(fbW, fbH);
+          renderer->SetTargetSize(fbW, fbH);
           engine::UI::SetScreenSize(fbW, fbH);
         }
       }
@@ -87,16 +92,17 @@ int RunWindow(const Options& options, std::ostream& out) {
       }
       touches.clear();
       if (fbW > 0 && fbH > 0) {
-        renderer.RenderFrame(engine.scene());
-        overlay.Draw(engine, renderer, dt);
+        // The tick drew the frame; a waiting game keeps its last picture on the screen.
+        if (!window.focused()) renderer->RenderFrame(engine.scene());
+        overlay.Draw(engine, *renderer, dt);
       }
       const auto swapStart = Clock::now();
       window.Swap();
       if (frames > 0) swapMs += std::chrono::duration<double, std::milli>(Clock::now() - swapStart).count();
       if (frames > 0) {
         frameMs.push_back(dt * 1000.0f);
-        renderMs += renderer.stats().cpuMs;
-        drawCalls += renderer.stats().drawCalls;
+        renderMs += renderer->stats().cpuMs;
+        drawCalls += renderer->stats().drawCalls;
       }
       ++frames;
       if (options.secondsGiven && std::chrono::duration<double>(Clock::now() - begin).count() >= options.seconds) break;

@@ -37,12 +37,14 @@ void Application::SetVersionForTesting(const std::string& v) {
   Engine::Current().versionOverride() = v;
 }
 
+std::string Application::DefaultAssetsPath() {
+  const char* env = std::getenv("LOCKDOWN_ASSETS_DIR");
+  return env && *env ? std::string(env) : std::string(LD_DEFAULT_ASSETS_DIR);
+}
+
 const std::string& Application::assetsPath() {
   std::string& dir = Engine::Current().assetsPath();
-  if (dir.empty()) {
-    const char* env = std::getenv("LOCKDOWN_ASSETS_DIR");
-    dir = env && *env ? std::string(env) : std::string(LD_DEFAULT_ASSETS_DIR);
-  }
+  if (dir.empty()) dir = DefaultAssetsPath();
   return dir;
 }
 void Application::SetAssetsPath(const std::string& path) {

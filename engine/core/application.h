@@ -13,6 +13,9 @@ struct Application {
   // Folder that holds the resource templates (assets/<path>.json).
   static const std::string& assetsPath();
   static void SetAssetsPath(const std::string& path);
+  // What assetsPath() is when nothing set it: $LOCKDOWN_ASSETS_DIR, else the build's assets/.
+  // Needs no engine (a front end asks before it builds one).
+  static std::string DefaultAssetsPath();
   // Folder for prefs, settings and analytics: --data-dir, else $XDG_DATA_HOME/lockdown-dash,
   // else ~/.local/share/lockdown-dash. Created on first use.
   static const std::string& persistentDataPath();
