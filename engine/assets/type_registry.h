@@ -84,6 +84,7 @@ class EnumTable {
   const std::string* NameOf(int v) const;
   const int* ValueOf(const std::string& n) const;
 };
+// The enum tables are process-wide and add-only, as the TypeRegistry below.
 EnumTable* FindEnumTable(std::type_index t);
 void RegisterEnumTable(std::type_index t, EnumTable table);
 
@@ -320,6 +321,9 @@ class ComponentBinder {
 
 class TypeRegistry {
  public:
+  // Process-wide, unlike the rest of the engine's state: types, fields and enum names are filled
+  // at start-up (RegisterAllTypes) and only ever added to, and a name once registered always
+  // means the same type, so every engine (every test) may share them in any order.
   static TypeRegistry& Instance();
 
   template <class T>

@@ -40,6 +40,9 @@ struct Debug {
   static void Log(std::string_view text) { Sink().Write(LogLevel::Info, text); }
   static void LogWarning(std::string_view text) { Sink().Write(LogLevel::Warning, text); }
   static void LogError(std::string_view text) { Sink().Write(LogLevel::Error, text); }
+  // The process's log, the one piece of engine state outside an Engine besides the add-only
+  // registries: lines are written before an engine exists and after it goes (front ends, SDK
+  // shutdown), and nothing the game does depends on them. Tests clear it before they read it.
   static LogSink& Sink();
 };
 

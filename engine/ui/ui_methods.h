@@ -28,6 +28,8 @@ struct UiMethod {
 
 class UiMethodRegistry {
  public:
+  // Process-wide, as the type registry: filled at start-up with the same entries every time and
+  // never emptied, so engines share it in any order.
   static UiMethodRegistry& Instance();
 
   // `fn` is a member function of T taking no arguments, or any callable taking T&. Registering
