@@ -44,12 +44,13 @@ class EngineService {
 
 // What an engine is built from. Null seams get the in-memory ones: storage in memory, a clock that
 // stands still, no renderer.
+// (Every member has an initialiser, so a designated initialiser may name only some of them.)
 struct EngineDef {
-  std::shared_ptr<Storage> storage;
-  std::shared_ptr<Clock> clock;
-  std::shared_ptr<RenderSink> renderSink;  // called at the end of every Tick
-  std::string assetsPath;                  // empty: $LOCKDOWN_ASSETS_DIR, else the source tree's assets/
-  std::string persistentDataPath;          // empty: the platform default (see Application)
+  std::shared_ptr<Storage> storage{};
+  std::shared_ptr<Clock> clock{};
+  std::shared_ptr<RenderSink> renderSink{};  // called at the end of every Tick
+  std::string assetsPath{};                  // empty: $LOCKDOWN_ASSETS_DIR, else the source tree's assets/
+  std::string persistentDataPath{};          // empty: the platform default (see Application)
 };
 
 class Engine {

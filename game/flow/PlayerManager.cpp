@@ -1,6 +1,6 @@
 #include "game/flow/PlayerManager.h"
 
-engine::Ref<PlayerManager> PlayerManager::instance_;
+engine::EngineRef<PlayerManager> PlayerManager::instance_;
 
 engine::Ref<PlayerManager> PlayerManager::Instance() {
   if (!instance_ && engine::Engine::HasCurrent()) {

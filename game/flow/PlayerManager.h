@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/engine_ref.h"
 #include "game/flow/GameEnums.h"
 #include "game/flow/PoliceData.h"
 
@@ -19,7 +20,7 @@ class PlayerManager : public engine::Behaviour {
   static void Register(engine::TypeRegistry& r);
 
  private:
-  static engine::Ref<PlayerManager> instance_;
+  static engine::EngineRef<PlayerManager> instance_;  // each engine has its own
 };
 
 #include "game/NoNullMacro.h"

@@ -21,7 +21,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/SDKManager.h"
 
-engine::Ref<UIcontrol> UIcontrol::Instance;
+engine::EngineRef<UIcontrol> UIcontrol::Instance;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/core/engine_ref.h"
 #include "engine/tween/tween.h"
 #include "game/flow/GameEnums.h"
 #include "game/ui/UIbase.h"
@@ -21,7 +22,7 @@ class GameEntrance;
 
 class UIcontrol : public engine::Behaviour {
  public:
-  static engine::Ref<UIcontrol> Instance;  // set on wake
+  static engine::EngineRef<UIcontrol> Instance;  // set on wake; each engine has its own
 
   engine::Ref<engine::GameObject> setback;      // settings panel, opened by scaling its height
   engine::Ref<engine::Button> setbutton;

@@ -6,6 +6,7 @@
 
 #include "engine/core/core.h"
 #include "engine/core/engine.h"
+#include "engine/core/engine_ref.h"
 
 using namespace engine;
 
@@ -126,6 +127,31 @@ TEST(EngineState, TwoEnginesShareNothing) {
   EXPECT_TRUE(inA);
   EXPECT_EQ(a.Service<Counter>().n, 7);
   EXPECT_EQ(a.objects().live(), 2u);  // the object and its Transform
+}
+
+struct Singleton : Behaviour {
+  static EngineRef<Singleton> Instance;
+};
+EngineRef<Singleton> Singleton::Instance;
+
+TEST(EngineState, AStaticSingletonRefBelongsToTheCurrentEngine) {
+  EXPECT_FALSE(Singleton::Instance) << "no engine: null";
+  Handle first;
+  {
+    Engine a;
+    Singleton& s = a.scene().CreateGameObject("one").AddComponent<Singleton>();
+    Singleton::Instance = s;
+    first = s.handle();
+    EXPECT_EQ(Singleton::Instance.Get(), &s);
+  }
+  Engine b;
+  EXPECT_FALSE(Singleton::Instance) << "a new engine starts with none";
+  // The same slot in the new engine holds another object: a plain static Ref would reach it.
+  b.scene().CreateGameObject("other");
+  b.scene().CreateGameObject("more").AddComponent<Singleton>();
+  EXPECT_NE(b.objects().Resolve(first), nullptr);
+  EXPECT_EQ(Singleton::Instance.Get(), nullptr);
+  EXPECT_THROW(Singleton::Instance->enabled(), MissingReference);
 }
 
 TEST(EngineState, SeamsDefaultToInMemoryOnes) {
