@@ -17,14 +17,15 @@ Vector3 SafeInverseScale(Vector3 s) {
 }  // namespace
 
 void Transform::Invalidate() {
-  Engine& e = Engine::Current();
-  InvalidateTree(e);
+  dirty_ = true;
+  stamp_ = Engine::Current().NextTransformStamp();
+  for (Transform* c : children_) c->InvalidateDescendant();
 }
 
-void Transform::InvalidateTree(Engine& e) {
+void Transform::InvalidateDescendant() {
   dirty_ = true;
-  stamp_ = e.NextTransformStamp();
-  for (Transform* c : children_) c->InvalidateTree(e);
+  stamp_ = Engine::Current().NextTransformStamp();
+  for (Transform* c : children_) c->InvalidateDescendant();
 }
 
 void Transform::UpdateWorld() const {

@@ -8,8 +8,6 @@
 
 namespace engine {
 
-class Engine;
-
 enum class Space { World, Self };
 
 class Transform final : public Component {
@@ -68,8 +66,8 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Scene;
-  void Invalidate();  // this transform and its subtree moved
-  void InvalidateTree(Engine& e);
+  void Invalidate();
+  void InvalidateDescendant();
   void UpdateWorld() const;
   void DetachFromParent();
 

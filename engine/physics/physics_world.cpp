@@ -181,27 +181,32 @@ void PhysicsWorld::ApplyChanges() {
   }
 }
 
-void PhysicsWorld::RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh) {
-  buildBoxes_.clear();
-  buildIds_.clear();
-  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-    Proxy& p = proxies_[i];
-    if (!p.collider || p.tier != tier) continue;
-    buildBoxes_.push_back(p.box);
-    buildIds_.push_back(i);
-    p.tree = tree;
-  }
-  bvh.Build(buildBoxes_, buildIds_);
-}
-
 void PhysicsWorld::RebuildTrees() {
   if (staticDirty_) {
-    RebuildTier(Tier::Static, kStaticTree, staticTree_);
+    buildBoxes_.clear();
+    buildIds_.clear();
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+      Proxy& p = proxies_[i];
+      if (!p.collider || p.tier != Tier::Static) continue;
+      buildBoxes_.push_back(p.box);
+      buildIds_.push_back(i);
+      p.tree = kStaticTree;
+    }
+    staticTree_.Build(buildBoxes_, buildIds_);
     staticDirty_ = false;
     ++stats_.staticRebuilds;
   }
   if (dynamicDirty_) {
-    RebuildTier(Tier::Dynamic, kDynamicTree, dynamicTree_);
+    buildBoxes_.clear();
+    buildIds_.clear();
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+      Proxy& p = proxies_[i];
+      if (!p.collider || p.tier != Tier::Dynamic) continue;
+      buildBoxes_.push_back(p.box);
+      buildIds_.push_back(i);
+      p.tree = kDynamicTree;
+    }
+    dynamicTree_.Build(buildBoxes_, buildIds_);
     dynamicDirty_ = false;
     ++stats_.dynamicRebuilds;
   }

@@ -122,7 +122,6 @@ class PhysicsWorld final : public Subsystem {
   static std::uint64_t ChainKey(const Transform& t);
   void Demote(Proxy& p);
   void RebuildTrees();
-  void RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh);
   bool Accepts(const Proxy& p, int layerMask, bool hitTriggers) const;
   bool Excluded(const Proxy& trigger, const Proxy& body) const;
   void FindPairs();
