@@ -93,8 +93,9 @@ void GameObject::PropagateActivation(bool nowActive) {
     for (Transform* k : kids)
       if (k->gameObject().activeSelf_) k->gameObject().PropagateActivation(true);
   } else {
-    for (auto& c : components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    // Indexed: OnDisable may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
         b->SetEnabledState(false);
         scene_->StopTasksOf(*b);
       }

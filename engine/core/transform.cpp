@@ -20,13 +20,7 @@ Vector3 SafeInverseScale(Vector3 s) {
 void Transform::Invalidate() {
   dirty_ = true;
   stamp_ = ++g_stamp;
-  for (Transform* c : children_) c->InvalidateDescendant();
-}
-
-void Transform::InvalidateDescendant() {
-  dirty_ = true;
-  stamp_ = ++g_stamp;
-  for (Transform* c : children_) c->InvalidateDescendant();
+  for (Transform* c : children_) c->Invalidate();
 }
 
 void Transform::UpdateWorld() const {

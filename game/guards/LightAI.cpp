@@ -85,10 +85,14 @@ void LightAI::ShowLightAiState() {
   m_kCatchPlayer = nullptr;
 }
 
-const char* ToString(LightAI::LightAStype v) { return v == LightAI::LightAStype::CATCH ? "CATCH" : "NORMAL"; }
+namespace {
+constexpr EnumName kLightStates[] = {{"NORMAL", 0}, {"CATCH", 1}};
+}  // namespace
+
+const char* ToString(LightAI::LightAStype v) { return NameIn(kLightStates, v); }
 
 void LightAI::Register(engine::TypeRegistry& r) {
-  r.Enum<LightAStype>({{"NORMAL", 0}, {"CATCH", 1}});
+  RegisterEnumNames<LightAStype>(r, kLightStates);
   auto b = r.Component<LightAI>("LightAI");
   BaseFields(b)
       .Field("m_kSectorView", &LightAI::m_kSectorView)

@@ -414,16 +414,6 @@ void PoliceAI::OnAnimatorUpdate() {
 
 // ---------------------------------------------------------------------------------------------
 
-const char* ToString(PoliceCheckType v) {
-  switch (v) {
-    case PoliceCheckType::NORMAL: return "NORMAL";
-    case PoliceCheckType::CRAZY: return "CRAZY";
-    case PoliceCheckType::SPECIAL: return "SPECIAL";
-    case PoliceCheckType::JOBCHECK: return "JOBCHECK";
-  }
-  return "";
-}
-
 void PoliceAI::Register(engine::TypeRegistry& r) {
   auto b = r.Component<PoliceAI>("PoliceAI");
   BaseFields(b)

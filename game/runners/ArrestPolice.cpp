@@ -25,17 +25,11 @@ float HeadingOf(Vector3 d) { return std::atan2(d.x, d.z) * engine::Mathf::Rad2De
 
 }  // namespace
 
-const char* ToString(ArrestType v) {
-  switch (v) {
-    case ArrestType::NULL: return "NULL";
-    case ArrestType::Start: return "Start";
-    case ArrestType::Run: return "Run";
-    case ArrestType::Attack: return "Attack";
-    case ArrestType::Disappear: return "Disappear";
-    case ArrestType::end: return "end";
-  }
-  return "";
-}
+namespace {
+constexpr EnumName kArrestTypes[] = {{"NULL", 0}, {"Start", 1}, {"Run", 2}, {"Attack", 3}, {"Disappear", 4}, {"end", 5}};
+}  // namespace
+
+const char* ToString(ArrestType v) { return NameIn(kArrestTypes, v); }
 
 void ArrestPolice::Awake() {
   m_kType = ArrestType::NULL;
@@ -209,7 +203,7 @@ void ArrestPolice::StepEnd() {
 }
 
 void ArrestPolice::Register(engine::TypeRegistry& r) {
-  r.Enum<ArrestType>({{"NULL", 0}, {"Start", 1}, {"Run", 2}, {"Attack", 3}, {"Disappear", 4}, {"end", 5}});
+  RegisterEnumNames<ArrestType>(r, kArrestTypes);
   r.Enum<ArrestPoliceType>({{"ClonePolice", 0}, {"RealPolice", 1}});
   r.Component<ArrestPolice>("ArrestPolice")
       .Field("m_kType", &ArrestPolice::m_kType)
