@@ -2,6 +2,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/fault.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -32,7 +33,8 @@ void Behaviour::SetEnabled(bool e) {
 
 TaskId Behaviour::StartTask(float delay, std::function<void()> fn, float repeat) {
   if (!gameObject().activeInHierarchy()) {
-    Debug::LogWarning("StartTask refused: '" + gameObject().name() + "' is inactive");
+    ReportFault(gameObject().name(), "StartTask refused: '" + gameObject().name() +
+                                         "' is inactive; start the task once it is active (OnEnable)");
     return 0;
   }
   return gameObject().scene().AddTask(*this, delay, std::move(fn), repeat);

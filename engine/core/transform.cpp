@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/debug.h"
+#include "engine/core/fault.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -108,8 +109,9 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (p == parent_) return;
   if (p && p->IsChildOf(*this)) {
-    Debug::LogError("SetParent refused: '" + gameObject().name() + "' cannot become a child of its own descendant '" +
-                    p->gameObject().name() + "'");
+    ReportFault(gameObject().name(), "SetParent refused: '" + gameObject().name() +
+                                         "' cannot become a child of its own descendant '" + p->gameObject().name() + "'",
+                LogLevel::Error);
     return;
   }
   bool wasActive = gameObject().activeInHierarchy();

@@ -34,7 +34,7 @@ void LightTriggle::Catch(engine::Collider& other) {
   m_kLightAi->LightMoveStateChange(true, other.transform().position());
   GetComponent<engine::Collider>()->SetEnabled(false);
   runner.SetTouchControlState(true);
-  LightAI::SpawnArrestGuard(PolicePref, runner);
+  if (!LightAI::SpawnArrestGuard(PolicePref, runner)) return;  // logged; the catch stops here
   m_iCatchTime = kRearmTime;
   runner.m_kPlayerCotroller->SetEnabled(false);
 }
