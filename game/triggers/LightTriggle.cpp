@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/guards/LightAI.h"
+#include "game/runners/ArrestPolice.h"
 #include "game/runners/Player.h"
 
 void LightTriggle::OnAwake() {
