@@ -5,15 +5,20 @@ RUN_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: run test deps release dev test-release test-dev fuzz fuzz-smoke clean
+.PHONY: run test deps check-deps release dev test-release test-dev fuzz fuzz-smoke clean
 
 run: deps release
 	./build/release/lockdown $(RUN_ARGS)
 
-test: deps test-release test-dev fuzz-smoke
+test: deps check-deps test-release test-dev fuzz-smoke
 
 deps:
 	@bash scripts/install-deps
+
+# engine/ keeps to its layers: its link graph is its include graph, and it includes nothing of
+# game/, sdk/, app/, platform/ or the operating system.
+check-deps: deps
+	python3 scripts/check-deps
 
 release:
 	cmake --preset release >/dev/null

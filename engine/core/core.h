@@ -4,6 +4,7 @@
 #include "engine/core/color.h"
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/fault.h"
 #include "engine/core/game_object.h"
 #include "engine/core/mathf.h"
 #include "engine/core/object.h"

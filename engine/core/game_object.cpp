@@ -2,6 +2,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/fault.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -32,7 +33,8 @@ void Behaviour::SetEnabled(bool e) {
 
 TaskId Behaviour::StartTask(float delay, std::function<void()> fn, float repeat) {
   if (!gameObject().activeInHierarchy()) {
-    Debug::LogWarning("StartTask refused: '" + gameObject().name() + "' is inactive");
+    ReportFault(gameObject().name(), "StartTask refused: '" + gameObject().name() +
+                                         "' is inactive; start the task once it is active (OnEnable)");
     return 0;
   }
   return gameObject().scene().AddTask(*this, delay, std::move(fn), repeat);
@@ -93,8 +95,9 @@ void GameObject::PropagateActivation(bool nowActive) {
     for (Transform* k : kids)
       if (k->gameObject().activeSelf_) k->gameObject().PropagateActivation(true);
   } else {
-    for (auto& c : components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    // Indexed: OnDisable may add components to this object.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+      if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
         b->SetEnabledState(false);
         scene_->StopTasksOf(*b);
       }

@@ -69,7 +69,9 @@ std::size_t Scene::ObjectCount() const {
 void Scene::Destroy(Object* obj) {
   if (!obj) return;
   if (dynamic_cast<Transform*>(obj)) {
-    Debug::LogError("Destroy refused: a Transform goes only with its GameObject");
+    auto& t = static_cast<Transform&>(*obj);
+    ReportFault(t.gameObject().name(), "Destroy refused: the Transform of '" + t.gameObject().name() +
+                                           "' goes only with its GameObject; destroy the object", LogLevel::Error);
     return;
   }
   if (auto* go = dynamic_cast<GameObject*>(obj)) go->pendingDestroy_ = true;
@@ -80,7 +82,9 @@ void Scene::DestroyImmediate(Object* obj) {
   if (!obj) return;
   if (auto* go = dynamic_cast<GameObject*>(obj)) DestroyObjectNow(go);
   else if (auto* c = dynamic_cast<Component*>(obj)) {
-    if (dynamic_cast<Transform*>(c)) Debug::LogError("DestroyImmediate refused: a Transform goes only with its GameObject");
+    if (dynamic_cast<Transform*>(c))
+      ReportFault(c->gameObject().name(), "DestroyImmediate refused: the Transform of '" + c->gameObject().name() +
+                                              "' goes only with its GameObject; destroy the object", LogLevel::Error);
     else DestroyComponentNow(c);
   }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/engine.h"
+#include "engine/core/fault.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -19,13 +20,7 @@ Vector3 SafeInverseScale(Vector3 s) {
 void Transform::Invalidate() {
   dirty_ = true;
   stamp_ = Engine::Current().NextTransformStamp();
-  for (Transform* c : children_) c->InvalidateDescendant();
-}
-
-void Transform::InvalidateDescendant() {
-  dirty_ = true;
-  stamp_ = Engine::Current().NextTransformStamp();
-  for (Transform* c : children_) c->InvalidateDescendant();
+  for (Transform* c : children_) c->Invalidate();
 }
 
 void Transform::UpdateWorld() const {
@@ -113,8 +108,9 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (p == parent_) return;
   if (p && p->IsChildOf(*this)) {
-    Debug::LogError("SetParent refused: '" + gameObject().name() + "' cannot become a child of its own descendant '" +
-                    p->gameObject().name() + "'");
+    ReportFault(gameObject().name(), "SetParent refused: '" + gameObject().name() +
+                                         "' cannot become a child of its own descendant '" + p->gameObject().name() + "'",
+                LogLevel::Error);
     return;
   }
   bool wasActive = gameObject().activeInHierarchy();

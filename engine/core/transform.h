@@ -66,8 +66,7 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Scene;
-  void Invalidate();
-  void InvalidateDescendant();
+  void Invalidate();  // this transform and its subtree moved
   void UpdateWorld() const;
   void DetachFromParent();
 

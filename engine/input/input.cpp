@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/fault.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -76,8 +77,13 @@ int Input::touchCount() { return static_cast<int>(Touches().size()); }
 
 Touch Input::GetTouch(int index) {
   const auto& t = Touches();
-  if (index < 0 || index >= static_cast<int>(t.size()))
-    throw MissingReference("no touch at index " + std::to_string(index));
+  Touch none;
+  none.fingerId = -1;
+  none.phase = TouchPhase::Canceled;
+  LD_FAIL_IF(index < 0 || index >= static_cast<int>(t.size()), "Input.GetTouch",
+             "Input.GetTouch: no touch at index " + std::to_string(index) + " (" + std::to_string(t.size()) +
+                 " touches); check Input::touchCount() first",
+             none);
   return t[static_cast<std::size_t>(index)];
 }
 

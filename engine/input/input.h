@@ -42,7 +42,8 @@ class InputSystem : public Subsystem {
 
 struct Input {
   static int touchCount();
-  // Throws MissingReference for an index without a touch (caught at the callback boundary).
+  // An index without a touch is a fault (logged once per engine): the answer is a cancelled
+  // touch of finger -1, which no game code takes for a press.
   static Touch GetTouch(int index);
   // The touch of a finger, or nullptr.
   static const Touch* FindTouch(int fingerId);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/debug.h"
+#include "engine/core/fault.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 
@@ -28,7 +29,8 @@ const BezierPath& PathCreator::bezierPath() const {
 void PathCreator::SetPoints(std::vector<Vector3> localPoints) {
   auto bad = [](const Vector3& v) { return !std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z); };
   if (std::any_of(localPoints.begin(), localPoints.end(), bad)) {
-    Debug::LogWarning("PathCreator on '" + gameObject().name() + "': non-finite points dropped");
+    ReportFault(gameObject().name(), "PathCreator on '" + gameObject().name() +
+                                         "': non-finite points dropped; give the path finite points");
     std::erase_if(localPoints, bad);
   }
   points_ = std::move(localPoints);

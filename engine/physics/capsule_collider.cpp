@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "engine/core/debug.h"
+#include "engine/core/fault.h"
 #include "engine/core/transform.h"
 
 namespace engine {
 
 void CapsuleCollider::SetDirection(int d) {
   if (d < 0 || d > 2) {
-    Debug::LogWarning("CapsuleCollider on '" + gameObject().name() + "': direction " + std::to_string(d) +
-                      " is not 0 (x), 1 (y) or 2 (z); it stays " + std::to_string(direction_));
+    ReportFault(gameObject().name(), "CapsuleCollider on '" + gameObject().name() + "': direction " + std::to_string(d) +
+                                         " is not 0 (x), 1 (y) or 2 (z); it stays " + std::to_string(direction_));
     return;
   }
   direction_ = d;

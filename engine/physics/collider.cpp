@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/debug.h"
+#include "engine/core/fault.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -25,17 +26,20 @@ void Collider::ShapeChanged() {
   if (world_) world_->ColliderChanged(*this);
 }
 
-bool Collider::CheckFinite(float v, const char* field) const {
+bool Collider::CheckFinite(float v, const char* field, FaultSite site) const {
   if (std::isfinite(v)) return true;
-  Debug::LogWarning(TypeName() + " on '" + gameObject().name() + "': " + field +
-                    " must be a finite number; the old value is kept");
+  ReportFault(gameObject().name(),
+              TypeName() + " on '" + gameObject().name() + "': " + field + " must be a finite number; the old value is kept",
+              LogLevel::Warning, site);
   return false;
 }
 
-bool Collider::CheckFinite(Vector3 v, const char* field) const {
+bool Collider::CheckFinite(Vector3 v, const char* field, FaultSite site) const {
   if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
-  Debug::LogWarning(TypeName() + " on '" + gameObject().name() + "': " + field +
-                    " must have finite components; the old value is kept");
+  ReportFault(gameObject().name(),
+              TypeName() + " on '" + gameObject().name() + "': " + field +
+                  " must have finite components; the old value is kept",
+              LogLevel::Warning, site);
   return false;
 }
 

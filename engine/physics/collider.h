@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/fault.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/shapes.h"
@@ -53,8 +54,9 @@ class Collider : public Behaviour {
   // Derived setters call this after changing a shape parameter.
   void ShapeChanged();
   // Logs the refusal of a bad value, naming the object; returns false when `v` is not finite.
-  bool CheckFinite(float v, const char* field) const;
-  bool CheckFinite(Vector3 v, const char* field) const;
+  // False, with a fault logged once per calling line and object, for a non-finite value.
+  bool CheckFinite(float v, const char* field, FaultSite site = FaultSite::Current()) const;
+  bool CheckFinite(Vector3 v, const char* field, FaultSite site = FaultSite::Current()) const;
 
  private:
   friend class PhysicsWorld;

@@ -3,11 +3,12 @@
 #include <limits>
 
 #include "engine/core/debug.h"
+#include "engine/core/fault.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween_internal.h"
-#include "engine/ui/graphic.h"
+#include "engine/core/fadeable.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,12 @@ TweenManager* FindManager() { return Engine::HasCurrent() ? Engine::Current().Fi
 bool Alive(Handle h) { return h.index == 0 || Object::Resolve(h) != nullptr; }
 
 Transform* TransformOf(const TweenRecord& r) { return static_cast<Transform*>(Object::Resolve(r.target)); }
+// An alpha tween's target was made from a Fadeable (see Fade), so the cross-cast holds.
+Fadeable* FadeableOf(const TweenRecord& r) {
+  auto* f = dynamic_cast<Fadeable*>(Object::Resolve(r.target));
+  LD_ASSERT(f, "an alpha tween's live target is fadeable");
+  return f;
+}
 
 Vector3 Interp(Vector3 a, Vector3 b, float e) {
   if (e == 0.0f) return a;
@@ -92,7 +99,7 @@ bool StartRecord(TweenRecord& r) {
     case TweenKind::Rotation: r.qFrom = TransformOf(r)->rotation(); break;
     case TweenKind::LocalRotateAdd: r.qFrom = TransformOf(r)->localRotation(); break;
     case TweenKind::Scale: r.from = TransformOf(r)->localScale(); break;
-    case TweenKind::Alpha: r.from.x = static_cast<Graphic*>(Object::Resolve(r.target))->color.a; break;
+    case TweenKind::Alpha: r.from.x = FadeableOf(r)->fadeColor().a; break;
     case TweenKind::Shake:
       r.from = TransformOf(r)->localPosition();
       MakeKicks(r);
@@ -146,8 +153,7 @@ bool Apply(TweenRecord& r, float e) {
       break;
     }
     case TweenKind::Alpha: {
-      auto* g = static_cast<Graphic*>(Object::Resolve(r.target));
-      g->color.a = Interp(r.from.x, r.to.x, e);
+      FadeableOf(r)->fadeColor().a = Interp(r.from.x, r.to.x, e);
       break;
     }
     case TweenKind::Shake: {
@@ -307,7 +313,7 @@ void CompleteSequence(TweenManager::Impl& m, TweenRecord& s) {
     UpdateSequence(m, s, std::numeric_limits<double>::infinity());
     if (!Running(s, serial)) return;
   }
-  Debug::LogWarning("Tween.Kill(complete): a sequence kept adding steps from its callbacks; killed without completing");
+  ReportFault("Sequence", "Tween.Kill(complete): a sequence kept adding steps from its callbacks; killed without completing");
   KillQuiet(m, s);
 }
 
@@ -466,7 +472,7 @@ Tween& Tween::SetDelay(float seconds) {
   TweenRecord* r = Resolve(owner_, index_, serial_);
   if (!r || r->started) return *this;
   if (r->parentSerial) {
-    Debug::LogWarning("Tween.SetDelay ignored: the tween is already in a sequence (set it before adding it)");
+    ReportFault("Tween", "Tween.SetDelay ignored: the tween is already in a sequence (set it before adding it)");
     return *this;
   }
   r->delay = Sanitize(seconds);
@@ -476,11 +482,11 @@ Tween& Tween::SetDelay(float seconds) {
 Tween& Tween::SetLoops(int loops, LoopType type) {
   TweenRecord* r = Resolve(owner_, index_, serial_);
   if (!r || r->kind == TweenKind::Sequence) {
-    if (r) Debug::LogWarning("Tween.SetLoops ignored: sequences do not loop");
+    if (r) ReportFault("Sequence", "Tween.SetLoops ignored: sequences do not loop");
     return *this;
   }
   if (r->parentSerial) {
-    Debug::LogWarning("Tween.SetLoops ignored: the tween is already in a sequence (set it before adding it)");
+    ReportFault("Tween", "Tween.SetLoops ignored: the tween is already in a sequence (set it before adding it)");
     return *this;
   }
   r->loops = loops < 0 ? -1 : (loops == 0 ? 1 : loops);
@@ -519,11 +525,11 @@ bool Place(TweenManager& m, TweenRecord& s, Tween t, double time) {
   else if (r->parentSerial) why = "the tween is already in a sequence";
   else if (r->started || r->clock > 0) why = "the tween is already running";
   if (why) {
-    Debug::LogWarning(std::string("Sequence: tween not added: ") + why + " (add tweens right after creating them)");
+    ReportFault(why, std::string("Sequence: tween not added: ") + why + " (add tweens right after creating them)");
     return false;
   }
   if (r->loops < 0) {
-    Debug::LogWarning("Sequence: an endless tween plays one loop inside a sequence");
+    ReportFault("Sequence", "Sequence: an endless tween plays one loop inside a sequence");
     r->loops = 1;
   }
   r->parentSerial = s.serial;

@@ -1,8 +1,8 @@
 #include "engine/tween/tweens.h"
 
+#include "engine/core/component.h"
+#include "engine/core/fault.h"
 #include "engine/tween/tween_internal.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
 
 namespace engine::tween {
 namespace {
@@ -57,11 +57,15 @@ Tween Scale(Transform& t, float uniform, float d) { return Make(TweenKind::Scale
 Tween ScaleX(Transform& t, float to, float d) { return Make(TweenKind::Scale, t, d, 0, OnAxis(0, to)); }
 Tween ScaleY(Transform& t, float to, float d) { return Make(TweenKind::Scale, t, d, 1, OnAxis(1, to)); }
 Tween ScaleZ(Transform& t, float to, float d) { return Make(TweenKind::Scale, t, d, 2, OnAxis(2, to)); }
-Tween Scale(RectTransform& r, Vector3 to, float d) { return Scale(r.transform(), to, d); }
-Tween ScaleX(RectTransform& r, float to, float d) { return ScaleX(r.transform(), to, d); }
-Tween ScaleY(RectTransform& r, float to, float d) { return ScaleY(r.transform(), to, d); }
+Tween Scale(Component& c, Vector3 to, float d) { return Scale(c.transform(), to, d); }
+Tween ScaleX(Component& c, float to, float d) { return ScaleX(c.transform(), to, d); }
+Tween ScaleY(Component& c, float to, float d) { return ScaleY(c.transform(), to, d); }
 
-Tween Fade(Graphic& g, float alpha, float d) { return Make(TweenKind::Alpha, g, d, -1, Vector3(alpha, 0, 0)); }
+Tween Fade(Fadeable& f, float alpha, float d) {
+  const auto* o = dynamic_cast<const Object*>(&f);
+  LD_FAIL_IF(!o, "Fade", "Fade: the target is not a scene object, so no tween can hold it; fade an Image or Text", Tween{});
+  return Make(TweenKind::Alpha, *o, d, -1, Vector3(alpha, 0, 0));
+}
 
 Tween ShakePosition(Transform& t, float duration, Vector3 strength, int vibrato, float randomness, bool snapping,
                     bool fadeOut) {

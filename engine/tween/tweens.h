@@ -6,14 +6,12 @@
 // `snapping` rounds every written coordinate to a whole unit.
 #include <functional>
 
+#include "engine/core/fadeable.h"
 #include "engine/core/quaternion.h"
 #include "engine/core/transform.h"
 #include "engine/tween/tween.h"
 
 namespace engine {
-
-class Graphic;
-class RectTransform;
 
 namespace tween {
 
@@ -42,13 +40,15 @@ Tween Scale(Transform& t, float uniform, float duration);
 Tween ScaleX(Transform& t, float to, float duration);
 Tween ScaleY(Transform& t, float to, float duration);
 Tween ScaleZ(Transform& t, float to, float duration);
-// Widgets scale through their object's Transform (see engine/ui/rect_transform.h).
-Tween Scale(RectTransform& r, Vector3 to, float duration);
-Tween ScaleX(RectTransform& r, float to, float duration);
-Tween ScaleY(RectTransform& r, float to, float duration);
+// The local scale of the component's object: widgets (a RectTransform) scale this way.
+Tween Scale(Component& c, Vector3 to, float duration);
+Tween ScaleX(Component& c, float to, float duration);
+Tween ScaleY(Component& c, float to, float duration);
 
-// The alpha of an Image's or Text's colour; red, green and blue are left alone.
-Tween Fade(Graphic& g, float alpha, float duration);
+// The alpha of a fadeable component's colour (an Image's or Text's); red, green and blue are
+// left alone. Something fadeable that is not a scene object cannot be held: a fault, and a dead
+// handle.
+Tween Fade(Fadeable& f, float alpha, float duration);
 
 // Shakes the local position about where it stands when the shake starts, and puts it back
 // there exactly at the end. `strength` is the largest offset per axis; `vibrato` is kicks per

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/fault.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_methods.h"
 
@@ -27,14 +28,18 @@ bool CallInActiveTree(const Transform& t, const std::vector<const UiMethod*>& me
   return false;
 }
 
-void Call(const PersistentCall& call, const Ref<GameObject>& source) {
+// A binding that names no handler it can reach is a template fault: logged once per button and
+// handler, and the click goes on with the next binding.
+void Call(const PersistentCall& call, const Ref<GameObject>& source, const std::string& prefix) {
   std::vector<const UiMethod*> methods = UiMethodRegistry::Instance().Lookup(call.method);
-  if (methods.empty())
-    throw std::runtime_error("no handler method '" + call.method + "' is registered (UiMethodRegistry::Register)");
+  LD_FAIL_IF(methods.empty(), prefix + call.method,
+             prefix + call.method + ": no handler method '" + call.method +
+                 "' is registered; register it (UiMethodRegistry::Register) or fix the template's name");
   if (call.hasTarget) {
     GameObject& target = *call.target;  // MissingReference when the target is gone
-    if (!CallOn(target, methods))
-      throw MissingReference("object '" + target.name() + "' has no component with handler '" + call.method + "'");
+    LD_FAIL_IF(!CallOn(target, methods), prefix + call.method,
+               prefix + call.method + ": object '" + target.name() + "' has no component with handler '" +
+                   call.method + "'; add one or bind the handler to another target");
     return;
   }
   if (GameObject* go = source.Get())
@@ -42,7 +47,8 @@ void Call(const PersistentCall& call, const Ref<GameObject>& source) {
       if (CallOn(t->gameObject(), methods)) return;
   for (Transform* root : Scene::Current().Roots())
     if (CallInActiveTree(*root, methods)) return;
-  throw MissingReference("no active object has a component with handler '" + call.method + "'");
+  ReportFault(prefix + call.method, prefix + call.method + ": no active object has a component with handler '" +
+                                        call.method + "'; give the button a target that has one");
 }
 
 }  // namespace
@@ -54,7 +60,7 @@ void ButtonClickedEvent::Invoke(const Component& source) const {
   const Ref<GameObject> sourceObject(source.gameObject());
   const std::string& name = source.gameObject().name();
   const std::string prefix = "Button '" + name + "' onClick ";
-  for (const PersistentCall& call : calls) Scene::Guard(prefix + call.method, [&] { Call(call, sourceObject); });
+  for (const PersistentCall& call : calls) Scene::Guard(prefix + call.method, [&] { Call(call, sourceObject, prefix); });
   for (std::size_t i = 0; i < listeners.size(); ++i)
     if (listeners[i]) Scene::Guard(prefix + "listener " + std::to_string(i), listeners[i]);
 }

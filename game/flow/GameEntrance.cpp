@@ -37,7 +37,10 @@ constexpr float kAiRowSpacing = 1.5f;   // world x units between runners of the 
 constexpr float kWallBlowDelay = 0.2f;  // s from the wall's activation to its smoke and the walk-in
 constexpr float kNearPoliceDistance = 15.0f;  // a guard closer than this makes a hiding runner nervous
 
-void TemplateFault(const std::string& what) { engine::Debug::LogWarning("template fault: " + what); }
+// Logged once per call site and object (the fault path of the engine).
+void TemplateFault(std::string_view object, const std::string& what, engine::FaultSite site = engine::FaultSite::Current()) {
+  engine::ReportFault(object, "template fault: " + what, engine::LogLevel::Warning, site);
+}
 
 // Each step of a level build runs on its own: a step that meets a missing reference or a
 // template fault stops (logged once per step), and the remaining steps still build what they can.
@@ -84,7 +87,6 @@ void GameEntrance::InitLevel() {
   const int stored = engine::PlayerPrefs::GetInt("NowLevel", 1);
   // Non-negative even for a damaged negative value, so it always names a template.
   m_iGameLevel = ((stored % kLevelTemplateCount) + kLevelTemplateCount) % kLevelTemplateCount;
-  m_bReportedNoRaceMarks = false;
 
   m_kGameStatue = GameStatueType::START;
   BuildStep("screens", [this] {
@@ -103,8 +105,8 @@ void GameEntrance::InitLevel() {
     follow.m_kMainPlayer = m_kMainPlayer;
     follow.followPoint = m_kMainPlayer->transform().GetChild(3);
     if (!follow.followPoint)
-      TemplateFault("main runner '" + m_kMainPlayer->gameObject().name() +
-                    "' has no fourth child (the camera's follow point)");
+      TemplateFault(m_kMainPlayer->gameObject().name(), "main runner '" + m_kMainPlayer->gameObject().name() +
+                    "' has no fourth child (the camera's follow point); give it one");
   });
   BuildStep("main runner", [this] {
     Player& main = *m_kMainPlayer;
@@ -167,12 +169,12 @@ bool GameEntrance::BuildLevelRoot() {
   engine::Ref<engine::GameObject> level;
   if (auto prefab = engine::Resources::Load(path)) level = engine::Instantiate(prefab, &transform());
   if (!level) {
-    TemplateFault("level template '" + path + "' is missing or broken; no level is built");
+    TemplateFault(path, "level template '" + path + "' is missing or broken; no level is built");
     return false;
   }
   m_kGameSceneLv = level->GetComponent<GameSceneLevel>();
   if (!m_kGameSceneLv) {
-    TemplateFault("level template '" + path + "' has no GameSceneLevel at its root; no level is built");
+    TemplateFault(path, "level template '" + path + "' has no GameSceneLevel at its root; no level is built");
     level->SetActive(false);
     engine::Scene::Current().Destroy(level);
     return false;
@@ -185,12 +187,12 @@ bool GameEntrance::SpawnMainPlayer() {
   engine::Ref<engine::GameObject> runner;
   if (auto prefab = engine::Resources::Load("Role/MainPlayer")) runner = engine::Instantiate(prefab, roleparent.Get());
   if (!runner) {
-    TemplateFault("runner template 'Role/MainPlayer' is missing or broken; the level has no runners");
+    TemplateFault("Role/MainPlayer", "runner template 'Role/MainPlayer' is missing or broken; the level has no runners");
     return false;
   }
   m_kMainPlayer = runner->GetComponent<Player>();
   if (!m_kMainPlayer) {
-    TemplateFault("runner template 'Role/MainPlayer' has no Player; the level has no runners");
+    TemplateFault("Role/MainPlayer", "runner template 'Role/MainPlayer' has no Player; the level has no runners");
     runner->SetActive(false);
     return false;
   }
@@ -213,7 +215,8 @@ void GameEntrance::LoadArtSceneData() {
   engine::GameObject& triggers = *level.m_kTriggleObj;
 
   engine::Ref<engine::Transform> end = triggers.transform().Find("EndTriggle");
-  if (!end) throw engine::MissingReference("trigger root '" + triggers.name() + "' has no child 'EndTriggle'");
+  LD_FAIL_IF(!end, triggers.name(),
+             "template fault: trigger root '" + triggers.name() + "' has no child 'EndTriggle'; add the finish trigger");
   m_kendStriggle = end->gameObject().GetComponent<EndStriggle>();
 
   m_kHideCatchTriigle.clear();
@@ -222,7 +225,7 @@ void GameEntrance::LoadArtSceneData() {
 
   m_kEndJumpToCarPositionTra = triggers.transform().Find("JumpToCarTriggle");
   if (!m_kEndJumpToCarPositionTra)
-    TemplateFault("trigger root '" + triggers.name() + "' has no child 'JumpToCarTriggle'");
+    TemplateFault(triggers.name(), "trigger root '" + triggers.name() + "' has no child 'JumpToCarTriggle'");
 
   m_kPoliceTriggleList = triggers.GetComponentsInChildren<PoliceTriggle>(true);
 }
@@ -231,11 +234,12 @@ void GameEntrance::LoadPolice() {
   ArtLevelClone& art = *m_kGameSceneLv->m_kArtLevelClone;
   if (art.m_kPoliceTrans.empty()) return;
   auto prefab = engine::Resources::Load("Role/Police");
-  if (!prefab) throw engine::MissingReference("guard template 'Role/Police' is missing or broken");
+  LD_FAIL_IF(!prefab, "Role/Police", "template fault: guard template 'Role/Police' is missing or broken; no guard is placed");
   for (std::size_t i = 0; i < art.m_kPoliceTrans.size(); ++i) {
     engine::Transform& post = *art.m_kPoliceTrans[i];
     engine::Ref<IDdata> tag = post.gameObject().GetComponent<IDdata>();
-    if (!tag) throw engine::MissingReference("guard post '" + post.gameObject().name() + "' has no IDdata");
+    LD_FAIL_IF(!tag, post.gameObject().name(),
+               "template fault: guard post '" + post.gameObject().name() + "' has no IDdata; give it one with its id");
     const int id = tag->ID;
     engine::Ref<engine::GameObject> guard =
         engine::Instantiate(prefab, post.position(), post.rotation(), m_kPoliceParent.Get());
@@ -244,7 +248,8 @@ void GameEntrance::LoadPolice() {
     engine::Ref<PoliceAI> ai = guard->GetComponent<PoliceAI>();
     if (!ai) {
       guard->SetActive(false);
-      throw engine::MissingReference("guard template 'Role/Police' has no PoliceAI");
+      TemplateFault("Role/Police", "guard template 'Role/Police' has no PoliceAI; no guard is placed");
+      return;
     }
     ai->Init();
     SetPolicAiTriggle(ai, id);
@@ -290,7 +295,7 @@ void GameEntrance::LoadAiRole(int /*Level*/) {
   } listMainLast{*this};
 
   auto prefab = engine::Resources::Load("Role/Player");
-  if (!prefab) throw engine::MissingReference("runner template 'Role/Player' is missing or broken");
+  LD_FAIL_IF(!prefab, "Role/Player", "template fault: runner template 'Role/Player' is missing or broken; no AI runner is spawned");
   GameSceneLevel& level = *m_kGameSceneLv;
   const engine::Vector3 born = level.m_RoleBornPositionObj->transform().position();
 
@@ -299,12 +304,14 @@ void GameEntrance::LoadAiRole(int /*Level*/) {
   // damaged 2147483647 would build for minutes) or below zero is a template fault.
   engine::Ref<engine::Transform> markers;
   if (engine::Ref<engine::Transform> bar = UIcontrol::Instance->GameUI->transform().GetChild(1)) markers = bar->GetChild(3);
-  if (!markers && m_iRoleCount > 0) TemplateFault("in-game screen has no AI marker holder (child 3 of child 1)");
+  if (!markers && m_iRoleCount > 0)
+    TemplateFault(UIcontrol::Instance->GameUI->name(), "in-game screen has no AI marker holder (child 3 of child 1)");
   const int markerCount = markers ? markers->childCount() : 0;
   if (m_iRoleCount < 0 || m_iRoleCount > markerCount) {
     if (markers || m_iRoleCount < 0)
-      TemplateFault("level asks for " + std::to_string(m_iRoleCount) + " AI runners; the in-game screen has " +
-                    std::to_string(markerCount) + " markers for them");
+      TemplateFault(level.gameObject().name(), "level asks for " + std::to_string(m_iRoleCount) +
+                                                   " AI runners; the in-game screen has " + std::to_string(markerCount) +
+                                                   " markers for them");
     m_iRoleCount = std::clamp(m_iRoleCount, 0, markerCount);
   }
 
@@ -319,7 +326,8 @@ void GameEntrance::LoadAiRole(int /*Level*/) {
     engine::Ref<Player> ai = go->GetComponent<Player>();
     if (!ai) {
       go->SetActive(false);
-      throw engine::MissingReference("runner template 'Role/Player' has no Player");
+      TemplateFault("Role/Player", "runner template 'Role/Player' has no Player; no AI runner is spawned");
+      return;
     }
     ai->m_iBodyId = engine::Random::Range(1, 3);
     ai->SetRoleData(m_kMainPlayer, "", k + 1, spawn, engine::Vector3::zero(), *this, PlayerType::AI);
@@ -335,7 +343,7 @@ void GameEntrance::LoadCar() {
   if (!placeholder) return;
   auto prefab = engine::Resources::Load("Role/Car");
   engine::Ref<engine::GameObject> car = prefab ? engine::Instantiate(prefab, m_kCarParent.Get()) : nullptr;
-  if (!car) throw engine::MissingReference("car template 'Role/Car' is missing or broken");
+  LD_FAIL_IF(!car, "Role/Car", "template fault: car template 'Role/Car' is missing or broken; the level has no car");
   car->transform().SetPositionAndRotation(placeholder->position(), placeholder->rotation());
   m_kEscapeCarAnimation = car->GetComponent<CarAnimation>();
 }
@@ -345,14 +353,16 @@ void GameEntrance::LoadCover() {
   ArtLevelClone& art = *m_kGameSceneLv->m_kArtLevelClone;
   if (art.m_kCovers.empty()) return;
   auto prefab = engine::Resources::Load("Role/Cover");
-  if (!prefab) throw engine::MissingReference("cover template 'Role/Cover' is missing or broken");
+  LD_FAIL_IF(!prefab, "Role/Cover", "template fault: cover template 'Role/Cover' is missing or broken; no cover is placed");
   for (const auto& placeholder : art.m_kCovers) {
     engine::Ref<engine::GameObject> cover = engine::Instantiate(prefab, m_kCoverParent.Get());
     if (!cover) return;
     engine::Ref<IDdata> id = placeholder->gameObject().GetComponent<IDdata>();
     if (!id) {
       cover->SetActive(false);
-      throw engine::MissingReference("cover placeholder '" + placeholder->gameObject().name() + "' has no IDdata");
+      TemplateFault(placeholder->gameObject().name(), "cover placeholder '" + placeholder->gameObject().name() +
+                                                          "' has no IDdata; give it one with its id");
+      return;
     }
     placeholder->gameObject().SetActive(false);
     cover->transform().SetPositionAndRotation(placeholder->position(), placeholder->rotation());
@@ -372,12 +382,13 @@ void GameEntrance::SetCoverStriggleData(engine::Ref<CoverAi> ai, int id) {
 
 void GameEntrance::LoadWallBoobEffect() {
   auto prefab = engine::Resources::Load("Level/Smoke_trill");
-  if (!prefab) throw engine::MissingReference("smoke template 'Level/Smoke_trill' is missing or broken");
+  LD_FAIL_IF(!prefab, "Level/Smoke_trill",
+             "template fault: smoke template 'Level/Smoke_trill' is missing or broken; the walls get no smoke");
   ArtLevelClone& art = *m_kGameSceneLv->m_kArtLevelClone;
   // Each wall on its own: a level without start-wall pieces still gets its end-wall smoke.
   auto fill = [&](const engine::Ref<engine::Transform>& wall, const char* field) {
     if (!wall) {
-      TemplateFault(std::string("ArtLevelClone has no ") + field + "; that wall gets no smoke");
+      TemplateFault(art.gameObject().name(), std::string("ArtLevelClone has no ") + field + "; that wall gets no smoke");
       return;
     }
     const std::vector<engine::Transform*> pieces = wall->children();
@@ -464,8 +475,10 @@ void GameEntrance::AddVectoryTeam(engine::Ref<Player> _player) {
 void GameEntrance::ViectoryGamePlayJump() {
   Player* runner = NextBoardingRunner();
   if (!runner) {
-    engine::Debug::LogWarning("GameEntrance: no finisher at boarding index " + std::to_string(m_EndJumpInCarCount) +
-                              " (" + std::to_string(m_kEndPlayers.size()) + " finished); nobody is sent to the car");
+    engine::ReportFault(gameObject().name(), "GameEntrance: no finisher at boarding index " +
+                                                 std::to_string(m_EndJumpInCarCount) + " (" +
+                                                 std::to_string(m_kEndPlayers.size()) +
+                                                 " finished); nobody is sent to the car");
     return;
   }
   runner->ResetAnimatorState(RoleExcuteState::IDLE);
@@ -558,10 +571,9 @@ bool GameEntrance::RaceMarks(float& startX, float& finishX) {
   if (!m_kGameSceneLv) return false;  // no level built: nothing has run
   const std::vector<engine::Ref<engine::Transform>>& marks = m_kGameSceneLv->m_kGameLevelPointion;
   if (marks.size() < 2 || !marks[0] || !marks[1]) {
-    if (!m_bReportedNoRaceMarks)
-      TemplateFault("level '" + m_kGameSceneLv->gameObject().name() +
-                    "' lacks its race marks (m_kGameLevelPointion needs start and finish); progress stays at 0");
-    m_bReportedNoRaceMarks = true;
+    TemplateFault(m_kGameSceneLv->gameObject().name(),
+                  "level '" + m_kGameSceneLv->gameObject().name() +
+                      "' lacks its race marks (m_kGameLevelPointion needs start and finish); progress stays at 0");
     return false;
   }
   startX = marks[0]->position().x;
@@ -635,7 +647,7 @@ engine::Ref<engine::GameObject> GameEntrance::GetPlayerDisapperEffecy() {
   auto prefab = engine::Resources::Load(kDisappearEffectPath);
   engine::Ref<engine::GameObject> effect = prefab ? engine::Instantiate(prefab, nullptr) : nullptr;
   if (!effect) {
-    TemplateFault(std::string("effect template '") + kDisappearEffectPath + "' is missing or broken");
+    TemplateFault(kDisappearEffectPath, std::string("effect template '") + kDisappearEffectPath + "' is missing or broken");
     return nullptr;
   }
   m_kPlayerDisappearEffects.push_back(effect);

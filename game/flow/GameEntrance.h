@@ -138,7 +138,6 @@ class GameEntrance : public engine::Behaviour {
   // The race marks, or false (logged once per level) when the level lacks one of them.
   bool RaceMarks(float& startX, float& finishX);
 
-  bool m_bReportedNoRaceMarks = false;  // the missing race marks of this level were logged
 };
 
 #include "game/NoNullMacro.h"

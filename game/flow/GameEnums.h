@@ -3,8 +3,16 @@
 // Their values are fixed: they are compared, stored and passed between subsystems as numbers.
 //
 // System headers that define the C macro NULL are included here first, so that the macro can be
-// removed once (see NoNullMacro.h) and not come back with a later include.
+// removed once (see NoNullMacro.h) and not come back with a later include. The POSIX ones are
+// here because front ends and tools include them after game headers (tests/game/null_macro_test.cpp
+// includes them after every game header).
+#include <dlfcn.h>
+#include <locale.h>
+#include <signal.h>
+#include <sys/socket.h>
+
 #include <clocale>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,11 +95,35 @@ enum class OUTPOSTLIGHTType : std::int32_t { SCAN_0 = 0, SCAN_30 = 1, SCAN_60 = 
 // Registers the member names above for templates (enum fields accept a name or a number).
 void RegisterGameEnums(engine::TypeRegistry& r);
 
+// An enumeration's member names, written once: the table registers them for templates and is
+// what ToString reads, so a log, a trace and a template always spell a member alike.
+struct EnumName {
+  const char* name;
+  std::int32_t value;
+};
+
+template <class E, std::size_t N>
+void RegisterEnumNames(engine::TypeRegistry& r, const EnumName (&names)[N]) {
+  std::vector<std::pair<std::string, int>> members;
+  members.reserve(N);
+  for (const EnumName& m : names) members.emplace_back(m.name, m.value);
+  r.Enum<E>(std::move(members));
+}
+
+// The member's name, or "" for a value without a member.
+template <class E, std::size_t N>
+const char* NameIn(const EnumName (&names)[N], E v) {
+  for (const EnumName& m : names)
+    if (m.value == static_cast<std::int32_t>(v)) return m.name;
+  return "";
+}
+
 // Readable names for logs and traces; empty for a value without a member.
 const char* ToString(RoleExcuteState v);
 const char* ToString(AIThinkType v);
 const char* ToString(WalkForwardType v);
 const char* ToString(GameStatueType v);
 const char* ToString(CameraFollowStatue v);
+const char* ToString(PoliceCheckType v);
 
 #include "game/NoNullMacro.h"

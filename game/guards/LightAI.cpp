@@ -48,6 +48,7 @@ void LightAI::RefreshState(LightAStype aitype, engine::Vector3 /*m_PlayerPo*/, e
   LightMoveStateChange(true, runner.transform().position());
   runner.SetTouchControlState(true);
   engine::Ref<ArrestPolice> guard = SpawnArrestGuard(engine::Resources::Load("Role/LightPolice"), runner);
+  if (!guard) return;  // logged; the catch stops here
   m_fLightCatchRestTime = kCatchRestTime;
   runner.m_kPlayerCotroller->SetEnabled(false);
   runner.m_kGameEntrance->m_kArrestPoliceList.push_back(guard);
@@ -62,11 +63,17 @@ void LightAI::LightMoveStateChange(bool IsStop, engine::Vector3 m_PlayerPos) {
 
 engine::Ref<ArrestPolice> LightAI::SpawnArrestGuard(const std::shared_ptr<const engine::Prefab>& prefab, Player& runner) {
   engine::Ref<engine::GameObject> figure = prefab ? engine::Instantiate(prefab, nullptr) : nullptr;
-  if (!figure) throw engine::MissingReference("arrest guard template 'Role/LightPolice' is missing or broken");
+  LD_FAIL_IF(!figure, "Role/LightPolice",
+             "template fault: arrest guard template 'Role/LightPolice' is missing or broken; runner '" +
+                 runner.gameObject().name() + "' is caught with no guard",
+             nullptr);
   engine::Ref<ArrestPolice> guard = figure->GetComponent<ArrestPolice>();
   if (!guard) {
     figure->SetActive(false);
-    throw engine::MissingReference("arrest guard template 'Role/LightPolice' has no ArrestPolice");
+    engine::ReportFault("Role/LightPolice", "template fault: arrest guard template 'Role/LightPolice' has no "
+                                            "ArrestPolice; runner '" + runner.gameObject().name() +
+                                            "' is caught with no guard");
+    return nullptr;
   }
   figure->transform().SetPosition(runner.m_CreatePoint->position());
   figure->transform().LookAt(runner.transform(), engine::Vector3::up());
@@ -85,10 +92,14 @@ void LightAI::ShowLightAiState() {
   m_kCatchPlayer = nullptr;
 }
 
-const char* ToString(LightAI::LightAStype v) { return v == LightAI::LightAStype::CATCH ? "CATCH" : "NORMAL"; }
+namespace {
+constexpr EnumName kLightStates[] = {{"NORMAL", 0}, {"CATCH", 1}};
+}  // namespace
+
+const char* ToString(LightAI::LightAStype v) { return NameIn(kLightStates, v); }
 
 void LightAI::Register(engine::TypeRegistry& r) {
-  r.Enum<LightAStype>({{"NORMAL", 0}, {"CATCH", 1}});
+  RegisterEnumNames<LightAStype>(r, kLightStates);
   auto b = r.Component<LightAI>("LightAI");
   BaseFields(b)
       .Field("m_kSectorView", &LightAI::m_kSectorView)

@@ -51,8 +51,8 @@ class LightAI : public AIBase {
   void LightMoveStateChange(bool IsStop, engine::Vector3 m_PlayerPos);
 
   // An arrest guard from `prefab` at the runner's "CreatePoint", facing the runner, started on
-  // the runner's "ArrestPoint" with no guard of its own. Throws MissingReference when the
-  // template or one of those points is missing.
+  // the runner's "ArrestPoint" with no guard of its own. A missing or broken template is a
+  // logged fault and gives null; a missing point throws MissingReference.
   static engine::Ref<ArrestPolice> SpawnArrestGuard(const std::shared_ptr<const engine::Prefab>& prefab, Player& runner);
 
   static void Register(engine::TypeRegistry& r);

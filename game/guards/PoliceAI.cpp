@@ -237,11 +237,18 @@ void PoliceAI::Arrest(Player& r) {
 
   auto prefab = engine::Resources::Load("Role/LightPolice");
   engine::Ref<engine::GameObject> figure = prefab ? engine::Instantiate(prefab, nullptr) : nullptr;
-  if (!figure) throw engine::MissingReference("arrest guard template 'Role/LightPolice' is missing or broken");
+  LD_FAIL_IF(!figure, "Role/LightPolice",
+             "template fault: arrest guard template 'Role/LightPolice' is missing or broken; guard '" +
+                 gameObject().name() + "' arrests nobody");
   engine::Transform& self = transform();
   figure->transform().SetPositionAndRotation(self.position(), self.rotation());
   engine::Ref<ArrestPolice> a = figure->GetComponent<ArrestPolice>();
-  if (!a) throw engine::MissingReference("arrest guard template 'Role/LightPolice' has no ArrestPolice");
+  if (!a) {
+    figure->SetActive(false);
+    engine::ReportFault("Role/LightPolice", "template fault: arrest guard template 'Role/LightPolice' has no "
+                                            "ArrestPolice; guard '" + gameObject().name() + "' arrests nobody");
+    return;
+  }
   a->SetArrestVedioData(r, r.m_kArrestTarget->position(), *this, ArrestPolice::ArrestPoliceType::RealPolice);
 
   r.m_kPlayerCotroller->SetEnabled(false);
@@ -327,9 +334,9 @@ void PoliceAI::StopTurn() { m_RoteTween.Kill(); }
 // Looks
 
 void PoliceAI::SetSectorsMaterial(std::size_t index) {
-  if (index >= m_kMaterials.size())
-    throw engine::MissingReference("guard '" + gameObject().name() + "' has no material " + std::to_string(index) +
-                                   " in m_kMaterials (" + std::to_string(m_kMaterials.size()) + ")");
+  LD_FAIL_IF(index >= m_kMaterials.size(), gameObject().name(),
+             "template fault: guard '" + gameObject().name() + "' has " + std::to_string(m_kMaterials.size()) +
+                 " looks in m_kMaterials, needs 2 (normal, alarm); its sectors keep their look");
   m_kSectorView->m_kNowMeshRender->SetSharedMaterial(m_kMaterials[index]);
   m_kSectorCircleView->m_kNowMeshRender->SetSharedMaterial(m_kMaterials[index]);
 }
@@ -413,16 +420,6 @@ void PoliceAI::OnAnimatorUpdate() {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-const char* ToString(PoliceCheckType v) {
-  switch (v) {
-    case PoliceCheckType::NORMAL: return "NORMAL";
-    case PoliceCheckType::CRAZY: return "CRAZY";
-    case PoliceCheckType::SPECIAL: return "SPECIAL";
-    case PoliceCheckType::JOBCHECK: return "JOBCHECK";
-  }
-  return "";
-}
 
 void PoliceAI::Register(engine::TypeRegistry& r) {
   auto b = r.Component<PoliceAI>("PoliceAI");

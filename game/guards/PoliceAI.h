@@ -137,6 +137,4 @@ class PoliceAI : public AIBase {
   std::vector<int> seeds;
 };
 
-const char* ToString(PoliceCheckType v);
-
 #include "game/NoNullMacro.h"

@@ -6,8 +6,8 @@ void CarAnimation::Start() {
   engine::Ref<engine::Transform> body = transform().Find("Car_anima");
   m_CarAnimator = body ? body->gameObject().GetComponent<engine::Animator>() : nullptr;
   if (!m_CarAnimator)
-    engine::Debug::LogWarning("CarAnimation on '" + gameObject().name() +
-                              "': no child 'Car_anima' with an Animator; the car cannot animate");
+    engine::ReportFault(gameObject().name(), "template fault: CarAnimation on '" + gameObject().name() +
+                                                 "': no child 'Car_anima' with an Animator; the car cannot animate");
   m_kCarSTatueType = CarStatueType::Wait;
 }
 

@@ -6,8 +6,8 @@ void CoverAi::Awake() {
   engine::Ref<engine::Transform> first = transform().GetChild(0);
   m_CoverAnimator = first ? first->gameObject().GetComponent<engine::Animator>() : nullptr;
   if (!m_CoverAnimator)
-    engine::Debug::LogWarning("CoverAi on '" + gameObject().name() +
-                              "': the first child has no Animator; the cover cannot animate");
+    engine::ReportFault(gameObject().name(), "template fault: CoverAi on '" + gameObject().name() +
+                                                 "': the first child has no Animator; the cover cannot animate");
 }
 
 void CoverAi::PlayAnimation(CoverStatue statue) {

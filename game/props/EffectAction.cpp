@@ -15,8 +15,9 @@ void EffectAction::Update() {
   if (m_fActiveTime >= 0) return;
   gameObject().SetActive(false);
   engine::Transform* parent = transform().parent();
-  if (!parent)
-    throw engine::MissingReference("EffectAction on '" + gameObject().name() + "' has no parent to switch off");
+  LD_FAIL_IF(!parent, gameObject().name(),
+             "template fault: EffectAction on '" + gameObject().name() +
+                 "' has no parent to switch off; put it under the effect it ends");
   parent->gameObject().SetActive(false);
 }
 

@@ -25,17 +25,11 @@ float HeadingOf(Vector3 d) { return std::atan2(d.x, d.z) * engine::Mathf::Rad2De
 
 }  // namespace
 
-const char* ToString(ArrestType v) {
-  switch (v) {
-    case ArrestType::NULL: return "NULL";
-    case ArrestType::Start: return "Start";
-    case ArrestType::Run: return "Run";
-    case ArrestType::Attack: return "Attack";
-    case ArrestType::Disappear: return "Disappear";
-    case ArrestType::end: return "end";
-  }
-  return "";
-}
+namespace {
+constexpr EnumName kArrestTypes[] = {{"NULL", 0}, {"Start", 1}, {"Run", 2}, {"Attack", 3}, {"Disappear", 4}, {"end", 5}};
+}  // namespace
+
+const char* ToString(ArrestType v) { return NameIn(kArrestTypes, v); }
 
 void ArrestPolice::Awake() {
   m_kType = ArrestType::NULL;
@@ -98,10 +92,9 @@ bool ArrestPolice::IsPlayingAnaimtion(const std::string& stateName) {
 }
 
 void ArrestPolice::SetViewsMaterial(std::size_t index) {
-  if (index >= m_kMaterials.size())
-    throw engine::MissingReference("arrest guard '" + gameObject().name() + "' has no material " +
-                                   std::to_string(index) + " in m_kMaterials (" +
-                                   std::to_string(m_kMaterials.size()) + ")");
+  LD_FAIL_IF(index >= m_kMaterials.size(), gameObject().name(),
+             "template fault: arrest guard '" + gameObject().name() + "' has " + std::to_string(m_kMaterials.size()) +
+                 " looks in m_kMaterials, needs 2 (normal, alarm); its views keep their look");
   m_kSectorView->m_kNowMeshRender->SetSharedMaterial(m_kMaterials[index]);
   m_kSectorCircleView->m_kNowMeshRender->SetSharedMaterial(m_kMaterials[index]);
 }
@@ -194,9 +187,11 @@ void ArrestPolice::StepEnd() {
       guard.SetEnabled(true);
       guard.SetKCatchPlayer(nullptr);
       guard.isCatchBack = true;
-      if (guard.m_kMaterials.empty())
-        throw engine::MissingReference("guard '" + guard.gameObject().name() + "' has no material 0 in m_kMaterials");
-      guard.m_kSectorView->m_kNowMeshRender->SetSharedMaterial(guard.m_kMaterials[0]);
+      if (!guard.m_kMaterials.empty())
+        guard.m_kSectorView->m_kNowMeshRender->SetSharedMaterial(guard.m_kMaterials[0]);
+      else
+        engine::ReportFault(guard.gameObject().name(), "template fault: guard '" + guard.gameObject().name() +
+                                                           "' has no looks in m_kMaterials; its sector keeps the alarm");
       guard.m_kViewFlagObj->SetActive(false);
       guard.gameObject().SetActive(true);
       const bool rival = m_kPlayer && m_kPlayer->m_kPlayerType == PlayerType::AI;
@@ -209,7 +204,7 @@ void ArrestPolice::StepEnd() {
 }
 
 void ArrestPolice::Register(engine::TypeRegistry& r) {
-  r.Enum<ArrestType>({{"NULL", 0}, {"Start", 1}, {"Run", 2}, {"Attack", 3}, {"Disappear", 4}, {"end", 5}});
+  RegisterEnumNames<ArrestType>(r, kArrestTypes);
   r.Enum<ArrestPoliceType>({{"ClonePolice", 0}, {"RealPolice", 1}});
   r.Component<ArrestPolice>("ArrestPolice")
       .Field("m_kType", &ArrestPolice::m_kType)

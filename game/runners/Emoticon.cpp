@@ -40,12 +40,10 @@ void Emoticon::ShowEmoji(EmoticonType type) {
   Frame->SetActive(true);
   if (const std::vector<std::string>* sprites = SpritesOf(type)) {
     if (sprites->empty()) {
-      const unsigned bit = 1u << static_cast<unsigned>(type);
-      if (!(warnedEmpty_ & bit)) {
-        warnedEmpty_ |= bit;
-        engine::Debug::LogWarning("template fault: emoticon '" + gameObject().name() + "' has no sprite for mood " +
-                                  std::to_string(static_cast<int>(type)));
-      }
+      const std::string mood = std::to_string(static_cast<int>(type));
+      engine::ReportFault(gameObject().name() + " mood " + mood,
+                          "template fault: emoticon '" + gameObject().name() + "' has no sprite for mood " + mood +
+                              "; list one in its template");
     } else {
       const int n = static_cast<int>(sprites->size());
       Emoji->sprite = (*sprites)[static_cast<std::size_t>(engine::Random::Range(0, n))];

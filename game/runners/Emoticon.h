@@ -50,7 +50,6 @@ class Emoticon : public engine::Behaviour {
 
   engine::Tween ThisTween;  // display timer of the picture now up
   float nowtime = 0;        // s since the last proximity check
-  unsigned warnedEmpty_ = 0;  // one bit per mood whose empty sprite array was reported
 };
 
 #include "game/NoNullMacro.h"

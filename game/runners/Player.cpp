@@ -33,8 +33,12 @@ constexpr int kMaxSeedCount = 10000;   // above: a draw-list count is a template
 constexpr float kCatchLossDelay = 1.0f;  // s from the knock-out to the loss
 constexpr const char* kRunToStopState = "Run To Stop";
 
-void TemplateFault(const engine::GameObject& runner, const std::string& what) {
-  engine::Debug::LogWarning("template fault: runner '" + runner.name() + "' " + what);
+// Logged once per call site, runner and text (the fault path of the engine): one site names
+// several children.
+void TemplateFault(const engine::GameObject& runner, const std::string& what,
+                   engine::FaultSite site = engine::FaultSite::Current()) {
+  engine::ReportFault(runner.name() + ": " + what, "template fault: runner '" + runner.name() + "' " + what,
+                      engine::LogLevel::Warning, site);
 }
 
 }  // namespace
@@ -290,10 +294,16 @@ void Player::PlayCatchEffect() {
 void Player::CreateJobPoliceCatch() {
   auto prefab = engine::Resources::Load("Role/Police");
   engine::Ref<engine::GameObject> go = prefab ? engine::Instantiate(prefab, nullptr) : nullptr;
-  if (!go) throw engine::MissingReference("guard template 'Role/Police' is missing or broken");
+  LD_FAIL_IF(!go, "Role/Police",
+             "template fault: guard template 'Role/Police' is missing or broken; no guard comes for runner '" +
+                 gameObject().name() + "'");
   go->transform().SetPosition(m_kJobPoliceCreatePoint->position());
   engine::Ref<PoliceAI> police = go->GetComponent<PoliceAI>();
-  if (!police) throw engine::MissingReference("guard template 'Role/Police' has no PoliceAI");
+  if (!police) {
+    go->SetActive(false);
+    engine::ReportFault("Role/Police", "template fault: guard template 'Role/Police' has no PoliceAI; no guard comes");
+    return;
+  }
   go->SetActive(true);
   police->SetKPoliceCheckType(PoliceCheckType::JOBCHECK);
   police->SetKOutpostAIState(AIBase::OutpostAIState::STAND);

@@ -8,8 +8,6 @@ class ChangeForwardTriggle : public TriggleBase {
  public:
   void OnAwake() override;
   void OnEnter(engine::Collider& other) override;
-  void OnStay(engine::Collider& /*other*/) override {}
-  void OnEnd(engine::Collider& /*other*/) override {}
 
   static void Register(engine::TypeRegistry& r);
 };

@@ -12,8 +12,6 @@ class CorverOpenTriggle : public TriggleBase {
 
   void OnAwake() override;
   void OnEnter(engine::Collider& other) override;
-  void OnStay(engine::Collider& /*other*/) override {}
-  void OnEnd(engine::Collider& /*other*/) override {}
 
   static void Register(engine::TypeRegistry& r);
 };

@@ -9,8 +9,6 @@ class EndGameJumpTriggle : public TriggleBase {
  public:
   void OnAwake() override { TriggleBase::OnAwake(); }
   void OnEnter(engine::Collider& other) override;
-  void OnStay(engine::Collider& /*other*/) override {}
-  void OnEnd(engine::Collider& /*other*/) override {}
 
   static void Register(engine::TypeRegistry& r);
 };

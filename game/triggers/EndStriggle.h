@@ -16,8 +16,6 @@ class EndStriggle : public TriggleBase {
 
   void OnAwake() override { TriggleBase::OnAwake(); }
   void OnEnter(engine::Collider& other) override;
-  void OnStay(engine::Collider& /*other*/) override {}
-  void OnEnd(engine::Collider& /*other*/) override {}
   // Empties both name lists.
   void OnDisable() override;
 

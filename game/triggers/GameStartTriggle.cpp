@@ -31,9 +31,9 @@ void GameStartTriggle::OnEnter(engine::Collider& other) {
   engine::GameObject& gameUI = *UIcontrol::Instance->GameUI;
   gameUI.SetActive(true);
   engine::Ref<engine::Transform> hint = gameUI.transform().GetChild(0);
-  if (!hint)
-    throw engine::MissingReference("GameStartTriggle: in-game screen '" + gameUI.name() +
-                                   "' has no first child (the touch hint)");
+  LD_FAIL_IF(!hint, gameUI.name(),
+             "template fault: GameStartTriggle: in-game screen '" + gameUI.name() +
+                 "' has no first child (the touch hint); give it one");
   hint->gameObject().SetActive(true);
 
   // By index: the list belongs to the controller and is only read here.

@@ -12,8 +12,6 @@ class JumpToCarTriggle : public TriggleBase {
 
   void OnAwake() override { TriggleBase::OnAwake(); }
   void OnEnter(engine::Collider& other) override;
-  void OnStay(engine::Collider& /*other*/) override {}
-  void OnEnd(engine::Collider& /*other*/) override {}
 
   static void Register(engine::TypeRegistry& r);
 };

@@ -9,6 +9,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/guards/LightAI.h"
+#include "game/runners/ArrestPolice.h"
 #include "game/runners/Player.h"
 
 void LightTriggle::OnAwake() {
@@ -34,7 +35,7 @@ void LightTriggle::Catch(engine::Collider& other) {
   m_kLightAi->LightMoveStateChange(true, other.transform().position());
   GetComponent<engine::Collider>()->SetEnabled(false);
   runner.SetTouchControlState(true);
-  LightAI::SpawnArrestGuard(PolicePref, runner);
+  if (!LightAI::SpawnArrestGuard(PolicePref, runner)) return;  // logged; the catch stops here
   m_iCatchTime = kRearmTime;
   runner.m_kPlayerCotroller->SetEnabled(false);
 }

@@ -29,7 +29,6 @@ class LightTriggle : public TriggleBase {
   void OnAwake() override;
   void OnEnter(engine::Collider& other) override { Catch(other); }
   void OnStay(engine::Collider& other) override { Catch(other); }
-  void OnEnd(engine::Collider& /*other*/) override {}
   // The count-down, and the re-arming while it is at or below zero.
   void Update() override;
 

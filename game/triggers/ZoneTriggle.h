@@ -14,8 +14,6 @@ class ZoneTriggle : public TriggleBase {
 
   void OnAwake() override { TriggleBase::OnAwake(); }
   void OnEnter(engine::Collider& other) override;
-  void OnStay(engine::Collider& /*other*/) override {}
-  void OnEnd(engine::Collider& /*other*/) override {}
 
   static void Register(engine::TypeRegistry& r);
 };

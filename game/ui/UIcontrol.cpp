@@ -54,8 +54,10 @@ void UIcontrol::Awake() {
   for (engine::Transform* row : Rank->transform().children()) {
     engine::Ref<UIbase> base = row->gameObject().GetComponent<UIbase>();
     if (!base) {
-      engine::Debug::LogError("UIcontrol: ranking row '" + row->gameObject().name() +
-                              "' has no UIbase; it is left out of the ranking");
+      engine::ReportFault(row->gameObject().name(),
+                          "template fault: UIcontrol: ranking row '" + row->gameObject().name() +
+                              "' has no UIbase; it is left out of the ranking (add one)",
+                          engine::LogLevel::Error);
       continue;
     }
     RankBase.push_back(base);
@@ -67,8 +69,9 @@ void UIcontrol::Init() { NowTurnAI_Name = AI_Names; }
 
 std::string UIcontrol::GetRandomName() {
   if (NowTurnAI_Name.empty()) {
-    engine::Debug::LogWarning(
-        "UIcontrol: the AI name pool NowTurnAI_Name is empty; AI_Names needs the AI count + 3 names");
+    engine::ReportFault(gameObject().name(),
+                        "template fault: UIcontrol: the AI name pool NowTurnAI_Name is empty; AI_Names needs the AI "
+                        "count + 3 names");
     return {};
   }
   const int count = static_cast<int>(std::min<std::size_t>(NowTurnAI_Name.size(), INT32_MAX));
@@ -113,8 +116,10 @@ void UIcontrol::ShowWinBack(const std::string& mainplayername, const std::vector
 
   const std::size_t rows = std::min(kRankRows, RankBase.size());
   if (rows < kRankRows)
-    engine::Debug::LogError("UIcontrol: the ranking has " + std::to_string(RankBase.size()) + " rows, " +
-                            std::to_string(kRankRows) + " expected; the missing rows are skipped");
+    engine::ReportFault(gameObject().name(),
+                        "template fault: UIcontrol: the ranking has " + std::to_string(RankBase.size()) + " rows, " +
+                            std::to_string(kRankRows) + " expected; the missing rows are skipped (add them)",
+                        engine::LogLevel::Error);
 
   for (std::size_t i = 0; i < name.size() && i < rows; ++i) {
     UIbase& row = *RankBase[i];

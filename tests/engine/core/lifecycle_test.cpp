@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -183,9 +185,18 @@ TEST_F(Fixture, DestroyTakesEffectAtTheEndOfTheFrame) {
 }
 
 TEST_F(Fixture, ReusedSlotDoesNotReviveAnOldHandle) {
-  Ref<GameObject> old(scene.CreateGameObject("old"));
+  GameObject& first = scene.CreateGameObject("old");
+  Ref<GameObject> old(first);
+  const Handle oldObject = first.handle(), oldTransform = first.transform().handle();
   scene.DestroyImmediate(old.Get());
-  Ref<GameObject> fresh(scene.CreateGameObject("fresh"));
+  GameObject& second = scene.CreateGameObject("fresh");
+  Ref<GameObject> fresh(second);
+  // The new object and its transform took the two freed slots back, under new generations.
+  const std::set<std::uint32_t> freed{oldObject.index, oldTransform.index};
+  const std::set<std::uint32_t> taken{second.handle().index, second.transform().handle().index};
+  ASSERT_EQ(taken, freed) << "the freed slots were not reused, so this case shows nothing";
+  EXPECT_NE(second.handle(), oldObject);
+  EXPECT_NE(second.handle(), oldTransform);
   EXPECT_FALSE(old);
   EXPECT_EQ(fresh->name(), "fresh");
   EXPECT_FALSE(old == fresh);
@@ -201,6 +212,30 @@ TEST_F(Fixture, MissingReferenceIsLoggedOncePerSiteAndOthersStillRun) {
   EXPECT_EQ(t2.calls, 5);
   EXPECT_EQ(after.updates, 5);
   EXPECT_EQ(Debug::Sink().Count("MissingReference in Thrower.Update"), 1u);
+}
+
+TEST_F(Fixture, OnDisableMayAddComponentsWhileTheObjectDeactivates) {
+  // Enough additions to move the component list while deactivation walks it.
+  struct Grower : Behaviour {
+    bool grown = false;
+    void OnDisable() override {
+      if (grown) return;
+      grown = true;
+      for (int i = 0; i < 16; ++i) gameObject().AddComponent<Recorder>("N" + std::to_string(i));
+    }
+  };
+  GameObject& go = scene.CreateGameObject("a");
+  go.AddComponent<Grower>();
+  go.AddComponent<Recorder>("A");
+  g_log.clear();
+  go.SetActive(false);
+  // The new components joined an inactive object: they wait to wake, the old one still got OnDisable.
+  EXPECT_EQ(g_log, (std::vector<std::string>{"A.OnDisable"}));
+  g_log.clear();
+  go.SetActive(true);
+  EXPECT_EQ(Count("N0.Awake"), 1u);
+  EXPECT_EQ(Count("N15.OnEnable"), 1u);
+  EXPECT_EQ(Count("A.OnEnable"), 1u);
 }
 
 TEST_F(Fixture, TimedTasksStopOnDeactivationNotOnDisable) {

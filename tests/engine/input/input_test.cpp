@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/debug.h"
 #include "engine/input/input.h"
 
 using namespace engine;
@@ -35,7 +36,14 @@ TEST_F(InputTest, PressHoldMoveRelease) {
   EXPECT_EQ(Input::GetTouch(0).position, Vector2(125, 200));
   Frame();
   EXPECT_EQ(Input::touchCount(), 0);
-  EXPECT_THROW(Input::GetTouch(0), MissingReference);
+  // No touch at the index: a logged fault and a touch nobody takes for a press.
+  Debug::Sink().Clear();
+  for (int i = 0; i < 2; ++i) {
+    const Touch none = Input::GetTouch(0);
+    EXPECT_EQ(none.fingerId, -1);
+    EXPECT_EQ(none.phase, TouchPhase::Canceled);
+  }
+  EXPECT_EQ(Debug::Sink().Count("Input.GetTouch: no touch at index 0"), 1u);
 }
 
 TEST_F(InputTest, CancelAndATapWithinOneFrame) {

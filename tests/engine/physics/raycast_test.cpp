@@ -380,7 +380,10 @@ TEST_F(PhysicsTest, BadShapeValuesAreRefusedWithAWarning) {
   BoxCollider& box = Box("Box", {});
   box.SetSize({1, std::numeric_limits<float>::infinity(), 1});
   EXPECT_EQ(box.size(), Vector3(1, 1, 1));
-  EXPECT_EQ(Debug::Sink().Count("'Pill'"), 3u);
+  // Each refusal holds; the log has one line per faulty call site of the object (both bad
+  // directions come through one).
+  EXPECT_EQ(Debug::Sink().Count("'Pill': direction"), 1u);
+  EXPECT_EQ(Debug::Sink().Count("'Pill'"), 2u);
   EXPECT_EQ(Debug::Sink().Count("'Box'"), 1u);
 }
 

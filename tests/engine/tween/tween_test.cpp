@@ -247,6 +247,32 @@ TEST_F(TweenTest, HandlesFromAnotherEngineStayDead) {
   EXPECT_TRUE(fromOuter.IsActive());
 }
 
+TEST_F(TweenTest, FadeReachesAnyFadeableComponentAndRefusesWhatNoTweenCanHold) {
+  // Fades know widgets only as Fadeable: a component of another module fades the same way.
+  struct Tint : Behaviour, Fadeable {
+    Color tint = Color(0, 1, 0, 1);
+    Color& fadeColor() override { return tint; }
+  };
+  Tint& tint = Make().AddComponent<Tint>();
+  Tween t = tween::Fade(tint, 0.0f, 0.2f).SetEase(Ease::Linear);
+  engine.Tick(0.1f);
+  EXPECT_NEAR(tint.tint.a, 0.5f, 1e-5f);
+  EXPECT_EQ(tint.tint.g, 1.0f);
+  engine.Tick(0.1f);
+  EXPECT_FALSE(t.IsActive());
+  EXPECT_EQ(tint.tint.a, 0.0f);
+
+  struct Loose : Fadeable {
+    Color c = Color::white();
+    Color& fadeColor() override { return c; }
+  } loose;
+  Debug::Sink().Clear();
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(tween::Fade(loose, 0.0f, 1.0f).IsActive());
+  engine.Tick(1.0f);
+  EXPECT_EQ(loose.c.a, 1.0f);
+  EXPECT_EQ(Debug::Sink().Count("Fade: the target is not a scene object"), 1u);
+}
+
 TEST_F(TweenTest, DestroyedTargetKillsItsTweensQuietly) {
   GameObject& go = Make("target");
   GameObject& owner = Make("owner");

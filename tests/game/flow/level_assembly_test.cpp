@@ -141,6 +141,12 @@ TEST(LevelAssembly, AFaultyStepStopsAloneAndTheRestIsBuilt) {
   EXPECT_EQ(g.m_kCoverAis.size(), 1u);
   EXPECT_EQ(g.m_kGameSceneLv->m_kArtLevelClone->m_endBoobWall->GetChild(0)->childCount(), 1);
   EXPECT_EQ(s.camera->m_followStatue, CameraFollowStatue::Start);
+  // Built again, the same fault of the same trigger root is not logged again; the build is the same.
+  g.InitLevel();
+  EXPECT_EQ(engine::Debug::Sink().Count("has no child 'EndTriggle'"), 1u);
+  EXPECT_FALSE(g.KendStriggle());
+  EXPECT_EQ(g.m_kRolesPlayers.size(), 4u);
+  EXPECT_TRUE(g.m_kEscapeCarAnimation);
 }
 
 TEST(LevelAssembly, MissingLevelTemplateIsATemplateFaultNotACrash) {
