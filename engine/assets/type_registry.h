@@ -328,7 +328,11 @@ class TypeRegistry {
     t.name = name;
     t.type = std::type_index(typeid(T));
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      t.create = [] { return std::unique_ptr<engine::Component>(new T()); };
+      t.create = [] {
+        auto* c = new T();
+        if constexpr (std::is_base_of_v<Behaviour, T>) c->SetPasses(Behaviour::PassesOf<T>());
+        return std::unique_ptr<engine::Component>(c);
+      };
     byType_[t.type] = name;
     return ComponentBinder<T>(t);
   }

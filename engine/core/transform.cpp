@@ -6,6 +6,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -109,6 +110,7 @@ void Transform::DetachFromParent() {
   auto it = std::find(sib.rbegin(), sib.rend(), this);
   if (it != sib.rend()) sib.erase(std::next(it).base());
   parent_ = nullptr;
+  gameObject().RefreshActiveInHierarchy();
 }
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
@@ -125,6 +127,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   DetachFromParent();
   parent_ = p;
   if (p) p->children_.push_back(this);
+  gameObject().RefreshActiveInHierarchy();
+  gameObject().scene().startsPending_ = true;
   if (worldPositionStays) {
     if (p) {
       localPosition_ = p->InverseTransformPoint(wp);
