@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #if defined(__has_include)
@@ -110,6 +111,14 @@ void Suite::Counted(const std::string& name, const std::string& unit, double uni
   regions_.push_back({name, unit, units, limit, std::max(repeat, 1), std::move(fn), std::move(setup)});
 }
 
+void Suite::CountedPer(const std::string& name, const std::string& unit, int repeat, double limit,
+                       std::function<double()> fn) {
+  auto units = std::make_shared<double>(0);
+  Region r{name, unit, 0, limit, std::max(repeat, 1), [fn, units] { *units += fn(); }, {}, {}};
+  r.measuredUnits = [units] { return *units; };
+  regions_.push_back(std::move(r));
+}
+
 void Suite::PrintLine(const std::string& name, double value, double limit, const std::string& unit, bool atLeast) {
   bool met = std::isfinite(value) && (atLeast ? value >= limit : value <= limit);
   std::printf("budget %s: %.4g %s (%s %g %s) %s\n", name.c_str(), value, unit.c_str(), atLeast ? ">=" : "<=", limit,
@@ -156,6 +165,7 @@ int Suite::RunCounted() {
     if (l.measured) PrintLine(l.name, l.value, l.limit, l.unit, l.atLeast);
   for (const Region& r : regions_) {
     if (!only_.empty() && r.name.find(only_) == std::string::npos) continue;
+    double unitsBefore = 0;
     // Collection is off outside the counted calls (callgrind --collect-atstart=no). The first
     // call warms: first-use allocations and caches are not the figure.
     for (int i = 0; i <= r.repeat; ++i) {
@@ -163,6 +173,7 @@ int Suite::RunCounted() {
       if (i == 0) {
         r.fn();
         CALLGRIND_ZERO_STATS;
+        if (r.measuredUnits) unitsBefore = r.measuredUnits();
         continue;
       }
       CALLGRIND_TOGGLE_COLLECT;
@@ -175,9 +186,11 @@ int Suite::RunCounted() {
       std::fprintf(stderr, "--instr: no callgrind dump for %s in %s\n", r.name.c_str(), instrDir_.c_str());
       return 1;
     }
-    double per = total / (r.units * r.repeat);
-    std::printf("instr %s: %.0f instructions per %s (%.0f over %d runs of %g)\n", r.name.c_str(), per, r.unit.c_str(),
-                total, r.repeat, r.units);
+    // CountedPer: the units of the counted calls, summed; otherwise `units` per call.
+    double units = r.measuredUnits ? r.measuredUnits() - unitsBefore : r.units * r.repeat;
+    double per = total / units;
+    std::printf("instr %s: %.0f instructions per %s (%.0f over %d runs, %g %ss)\n", r.name.c_str(), per,
+                r.unit.c_str(), total, r.repeat, units, r.unit.c_str());
     if (r.limit > 0) PrintLine(r.name + " instructions", per, r.limit, "instructions per " + r.unit, false);
     std::fflush(stdout);
   }

@@ -43,6 +43,10 @@ class Suite {
   void Counted(const std::string& name, const std::string& unit, double units, int repeat, double limit,
                std::function<void()> fn, std::function<void()> setup = {});
 
+  // The same where the work of a call is known only after it: `fn` returns its units.
+  void CountedPer(const std::string& name, const std::string& unit, int repeat, double limit,
+                  std::function<double()> fn);
+
   bool counting() const { return !instrDir_.empty(); }
   // Runs what the mode asks and prints the budget lines; the program's exit code.
   int Run();
@@ -59,6 +63,7 @@ class Suite {
     double units = 0, limit = 0;
     int repeat = 1;
     std::function<void()> fn, setup;
+    std::function<double()> measuredUnits;  // CountedPer: the units of the last call
   };
   int RunTimed();
   int RunCounted();
