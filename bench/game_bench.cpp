@@ -72,14 +72,19 @@ class Game {
 
   // Builds `level` over whatever is up, as a retry or a next level does; the seconds it took.
   double Load(int level) {
+    double seconds = Build(level);
+    Flush();
+    return seconds;
+  }
+  // InitLevel alone; the old level stays until Flush, as it would until the end of the frame.
+  double Build(int level) {
     engine::PlayerPrefs::SetInt("NowLevel", level);
     GameEntrance& g = Entrance();
     auto t0 = Clock::now();
     g.InitLevel();
-    auto t1 = Clock::now();
-    engine_->scene().FlushDestroys();  // the old level goes at the end of the frame
-    return Seconds(t1 - t0);
+    return Seconds(Clock::now() - t0);
   }
+  void Flush() { engine_->scene().FlushDestroys(); }
 
   // Starts `level` afresh from the same random state and plays into the race.
   void StartPlay(int level, bool guardsLook) {
@@ -188,8 +193,11 @@ int main(int argc, char** argv) {
       [&game] { game.TimedStretch(); }, [&game] { game.StartPlay(1, false); });
   for (int level = 0; level < kLevels; ++level)
     suite.Counted(
-        "InitLevel, level " + std::to_string(level), "build", 1, 3, 0, [&game, level] { game.Load(level); },
-        [&game] { game.Load(1); });
+        "InitLevel, level " + std::to_string(level), "build", 1, 3, 0, [&game, level] { game.Build(level); },
+        [&game] {
+          game.Flush();
+          game.Load(1);
+        });
 
   return suite.Run();
 }
