@@ -133,6 +133,8 @@ int Suite::RunTimed() {
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   benchmark::Shutdown();
+  // The console report may end in a colour reset without a newline: start the budgets afresh.
+  std::printf("\n");
   std::fflush(stdout);
   for (const Line& l : lines_) {
     if (l.measured) {
