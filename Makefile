@@ -5,7 +5,7 @@ RUN_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: run test deps check-deps release dev test-release test-dev fuzz fuzz-smoke clean
+.PHONY: run test deps check-deps release dev test-release test-dev fuzz fuzz-smoke clean bench bench-instr
 
 run: deps release
 	./build/release/lockdown $(RUN_ARGS)
@@ -42,6 +42,14 @@ fuzz-smoke: deps
 
 clean:
 	rm -rf build
+
+# Benchmarks of the release build with their budgets (met or missed); the same figures as
+# instruction counts under callgrind, which a busy machine does not move.
+bench: deps release
+	bash scripts/bench
+
+bench-instr: deps release
+	bash scripts/bench-instr
 
 # The level maps of docs/levels.md, drawn by the game from the current templates.
 maps: release

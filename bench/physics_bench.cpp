@@ -3,7 +3,8 @@
 // character controllers, and 8 guards whose view fans cast 90 rays of 15 units each.
 //
 // The setup checks every ray of the batch against a brute-force test over all colliders and
-// aborts on any difference above 0.1 mm, so the timed numbers are for exact answers.
+// aborts on any difference above 0.1 mm, so the timed numbers are for exact answers; the largest
+// difference is a budget line of its own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/suite.h"
 #include "engine/core/core.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -162,6 +164,8 @@ class Level {
   }
   void Step() { PhysicsWorld::Current().PhysicsStep(); }
   int hits() const { return hits_; }
+  int rays() const { return static_cast<int>(rays_.size()); }
+  double worstDifference() const { return worst_; }
   PhysicsWorld::Stats stats() const { return PhysicsWorld::Current().stats(); }
 
  private:
@@ -184,7 +188,11 @@ class Level {
       RaycastHit expected, got;
       bool e = BruteForce(rays_[i], expected);
       bool g = Physics::Raycast(rays_[i].origin, rays_[i].direction, got, kViewRadius, kViewMask);
-      if (e != g || (e && std::fabs(got.distance - expected.distance) > 1e-4f)) {
+      // A hit must also name the collider brute force finds nearest (or one at the same
+      // distance): a near miss by another collider is as wrong as a far one.
+      bool other = e && g && got.collider.Get() != expected.collider.Get() && got.distance != expected.distance;
+      if (e && g) worst_ = std::max(worst_, static_cast<double>(std::fabs(got.distance - expected.distance)));
+      if (e != g || other || (e && std::fabs(got.distance - expected.distance) > 1e-4f)) {
         std::fprintf(stderr, "ray %zu differs from brute force: %d/%d, %f vs %f\n", i, g, e, got.distance,
                      expected.distance);
         std::abort();
@@ -201,6 +209,7 @@ class Level {
   std::vector<Collider*> colliders_;
   std::array<Ref<Collider>, 32> buffer_;
   int hits_ = 0;
+  double worst_ = 0;  // largest distance difference to brute force, world units
 };
 
 // On a shared machine the fastest repetition is the one least disturbed by other work.
@@ -219,7 +228,13 @@ void BM_Rays720(benchmark::State& state) {
   state.counters["hits"] = level.hits();
   state.SetItemsProcessed(state.iterations() * kGuards * kRaysPerFan);
 }
-BENCHMARK(BM_Rays720)->ArgName("autoSync")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Rays720)
+    ->ArgName("autoSync")
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 // A frame's worth: the runners moved since the last query, so the first ray pays for a sync.
 void BM_Rays720AfterRunnersMoved(benchmark::State& state) {
@@ -269,4 +284,18 @@ BENCHMARK(BM_PhysicsStep8Bodies)->Unit(benchmark::kMicrosecond)->ComputeStatisti
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::Suite suite(argc, argv);
+  Level& level = TheLevel();  // built and checked against brute force before anything runs
+  suite.Budget("guard vision, 720 rays over 516 colliders", "BM_Rays720/autoSync:1", 50, "us");
+  suite.Measured("guard vision hits against brute force, largest difference", level.worstDifference() * 1000, 0.1,
+                 "mm");
+  suite.Counted("guard vision", "ray", level.rays(), 20, 600, [&level] { bench::Keep(level.CastAll()); });
+  suite.Counted("physics step, 8 bodies moved", "step", 1, 50, 0, [&level] {
+    level.MoveRunners(0.05f);
+    level.Step();
+    level.MoveRunners(-0.05f);
+    level.Step();
+  });
+  return suite.Run();
+}

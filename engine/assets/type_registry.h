@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -60,15 +61,17 @@ struct DecodeContext {
   std::vector<std::function<void()>> pendingRefs;
 
   [[noreturn]] void Fail(const std::string& message) const { throw TemplateError(file, pointer, message); }
-  // Scoped descent into a child pointer.
+  // Scoped descent into a child pointer. Every value a build reads takes one, so it appends in
+  // place and cuts back to the saved length: no string is made unless a token needs escaping.
   struct Scope {
     DecodeContext& c;
-    std::string saved;
-    Scope(DecodeContext& ctx, const std::string& token) : c(ctx), saved(ctx.pointer) {
+    std::size_t saved;
+    Scope(DecodeContext& ctx, std::string_view token) : c(ctx), saved(ctx.pointer.size()) {
       c.pointer += '/';
-      c.pointer += Escape(token);
+      if (token.find_first_of("~/") == std::string_view::npos) c.pointer += token;
+      else c.pointer += Escape(std::string(token));
     }
-    ~Scope() { c.pointer = saved; }
+    ~Scope() { c.pointer.resize(saved); }
   };
   static std::string Escape(const std::string& token);
 };
@@ -332,7 +335,11 @@ class TypeRegistry {
     t.name = name;
     t.type = std::type_index(typeid(T));
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-      t.create = [] { return std::unique_ptr<engine::Component>(new T()); };
+      t.create = [] {
+        auto* c = new T();
+        if constexpr (std::is_base_of_v<Behaviour, T>) c->SetPasses(Behaviour::PassesOf<T>());
+        return std::unique_ptr<engine::Component>(c);
+      };
     byType_[t.type] = name;
     return ComponentBinder<T>(t);
   }

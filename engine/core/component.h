@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/object.h"
 
@@ -64,6 +65,21 @@ class Behaviour : public Component {
   void StopTask(TaskId id);
   void StopAllTasks();
 
+  // The per-frame callbacks a type declares itself (or through a base between it and
+  // Behaviour): the frame passes call only those. A type that cannot say gets every pass.
+  enum Pass : std::uint8_t { kFixedUpdatePass = 1, kUpdatePass = 2, kLateUpdatePass = 4, kEveryPass = 7 };
+  template <class T>
+  static constexpr std::uint8_t PassesOf() {
+    std::uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= kFixedUpdatePass;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= kUpdatePass;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kLateUpdatePass;
+    return m;
+  }
+  // Set once, by whatever made the behaviour knowing its type, before it joins a scene.
+  void SetPasses(std::uint8_t passes) { passes_ = passes; }
+  std::uint8_t passes() const { return passes_; }
+
  private:
   friend class GameObject;
   friend class Scene;
@@ -72,7 +88,9 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool enabledCalled_ = false;  // OnEnable has run and OnDisable has not since
   bool started_ = false;
+  std::uint8_t passes_ = kEveryPass;
   std::size_t sceneSlot_ = 0;  // index in the scene's behaviour list; set and renumbered by Scene
+  std::uint32_t passSlot_[3] = {};  // index in each of the scene's pass lists; set by Scene
 };
 
 }  // namespace engine

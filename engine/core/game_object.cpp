@@ -20,6 +20,7 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabledState(bool on) {
   if (on == enabledCalled_) return;
   enabledCalled_ = on;
+  if (on) gameObject().scene().startsPending_ = true;
   if (on) Scene::Guard(*this, "OnEnable", [this] { OnEnable(); });
   else Scene::Guard(*this, "OnDisable", [this] { OnDisable(); });
 }
@@ -27,6 +28,7 @@ void Behaviour::SetEnabledState(bool on) {
 void Behaviour::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
+  gameObject().scene().startsPending_ = true;
   // Components of inactive or not yet woken objects get OnEnable when they wake.
   if (gameObject().activeInHierarchy() && awokenState()) SetEnabledState(e);
 }
@@ -53,10 +55,12 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject().activeSelf_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* p = transform_->parent();
+  const bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // the subtree already agrees with this object
+  activeInHierarchy_ = now;
+  for (Transform* child : transform_->children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 Component& GameObject::Attach(std::unique_ptr<Component> c) {
@@ -112,6 +116,8 @@ void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
+  scene_->startsPending_ = true;
   if (!parentActive) return;  // the hierarchy state does not change
   if (scene_->building()) return;  // the loader wakes the finished tree
   PropagateActivation(active);

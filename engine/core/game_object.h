@@ -28,7 +28,8 @@ class GameObject final : public Object {
   void SetLayer(int l) { layer_ = (l >= 0 && l < 32) ? l : 0; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date on every activation and reparenting: behaviours ask it for every callback.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Activation wakes components that never woke and calls OnEnable; deactivation calls
   // OnDisable and stops the behaviours' timed tasks, for the whole subtree.
   void SetActive(bool active);
@@ -40,6 +41,7 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    if constexpr (std::is_base_of_v<Behaviour, T>) c->SetPasses(Behaviour::PassesOf<T>());
     T& ref = *c;
     Attach(std::move(c));
     return ref;
@@ -107,12 +109,16 @@ class GameObject final : public Object {
   // Calls the activation callbacks for a subtree whose active-in-hierarchy state changed.
   void PropagateActivation(bool nowActive);
   void WakeAndEnable();
+  // Recomputes activeInHierarchy_ from the parent's and this object's own flag, and passes a
+  // change on to the subtree. Called right where a flag or a parent changes, before any callback.
+  void RefreshActiveInHierarchy();
 
   Scene* scene_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every ancestor
   bool pendingDestroy_ = false;
   std::size_t sceneSlot_ = 0;  // index in the scene's object list; set and renumbered by Scene
   Transform* transform_ = nullptr;

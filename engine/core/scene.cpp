@@ -31,6 +31,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     // A new object has no components to wake yet; only the parent link matters.
     go.transform_->parent_ = parent;
     parent->children_.push_back(go.transform_);
+    go.RefreshActiveInHierarchy();
     go.transform_->Invalidate();
   }
   return go;
@@ -114,6 +115,11 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::DropBehaviour(Behaviour* b) {
+  for (int k = 0; k < 3; ++k) {
+    std::vector<Behaviour*>& list = passes_[k];
+    if (b->passSlot_[k] < list.size() && list[b->passSlot_[k]] == b) list[b->passSlot_[k]] = nullptr;
+  }
+  passesStale_ = true;
   LD_ASSERT(b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b, "behaviour slot out of date");
   if (b->sceneSlot_ < behaviours_.size() && behaviours_[b->sceneSlot_] == b) behaviours_[b->sceneSlot_] = nullptr;
 }
@@ -153,6 +159,7 @@ void Scene::Compact() {
   behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
   for (std::size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
   for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->sceneSlot_ = i;
+  passesStale_ = true;
   dirty_ = false;
 }
 
@@ -172,6 +179,8 @@ void Scene::WakeSubtree(GameObject& go) {
 }
 
 void Scene::RunStarts() {
+  if (!startsPending_) return;
+  startsPending_ = false;  // a Start that makes another behaviour due sets it again
   std::size_t n = behaviours_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
@@ -182,12 +191,29 @@ void Scene::RunStarts() {
   }
 }
 
+void Scene::RebuildPasses() {
+  for (auto& list : passes_) list.clear();
+  for (Behaviour* b : behaviours_) {
+    if (!b) continue;
+    for (int k = 0; k < 3; ++k) {
+      if (!((b->passes_ >> k) & 1)) continue;
+      b->passSlot_[k] = static_cast<std::uint32_t>(passes_[k].size());
+      passes_[k].push_back(b);
+    }
+  }
+  passesStale_ = false;
+}
+
 void Scene::ForEachBehaviour(const char* callback, void (Behaviour::*fn)()) {
+  const int pass = fn == &Behaviour::FixedUpdate ? 0 : fn == &Behaviour::Update ? 1 : fn == &Behaviour::LateUpdate ? 2 : -1;
+  if (pass >= 0 && passesStale_) RebuildPasses();
   // Behaviours added during the pass wait for the next one (after their Start).
-  std::size_t n = behaviours_.size();
+  const std::vector<Behaviour*>& list = pass >= 0 ? passes_[pass] : behaviours_;
+  std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabledCalled_ && b->isActiveAndEnabled()) GuardCall(*b, callback, [b, fn] { (b->*fn)(); });
+    Behaviour* b = list[i];
+    if (b && b->started_ && b->enabledCalled_ && b->enabled_ && b->gameObject().activeInHierarchy())
+      GuardCall(*b, callback, [b, fn] { (b->*fn)(); });
   }
 }
 

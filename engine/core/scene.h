@@ -87,7 +87,10 @@ class Scene {
   void RegisterBehaviour(Behaviour* b) {
     b->sceneSlot_ = behaviours_.size();
     behaviours_.push_back(b);
+    startsPending_ = true;
+    passesStale_ = true;
   }
+  void RebuildPasses();
   void DestroyObjectNow(GameObject* go);
   void DropBehaviour(Behaviour* b);
   void DestroyComponentNow(Component* c);
@@ -111,6 +114,14 @@ class Scene {
   TaskId nextTask_ = 1;
   int building_ = 0;
   bool dirty_ = false;
+  // Set by whatever can make a behaviour due its Start (it is added, enabled, or its object is
+  // activated or moved in the tree); RunStarts scans only then.
+  bool startsPending_ = false;
+  // Per pass (FixedUpdate, Update, LateUpdate) the behaviours whose type declares it, in
+  // behaviours_ order; rebuilt at the next pass after a behaviour joins or leaves. A behaviour
+  // that leaves during a pass is nulled in the lists at once.
+  std::vector<Behaviour*> passes_[3];
+  bool passesStale_ = true;
 };
 
 }  // namespace engine

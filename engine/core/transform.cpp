@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/fault.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -103,6 +104,7 @@ void Transform::DetachFromParent() {
   auto it = std::find(sib.rbegin(), sib.rend(), this);
   if (it != sib.rend()) sib.erase(std::next(it).base());
   parent_ = nullptr;
+  gameObject().RefreshActiveInHierarchy();
 }
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
@@ -120,6 +122,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   DetachFromParent();
   parent_ = p;
   if (p) p->children_.push_back(this);
+  gameObject().RefreshActiveInHierarchy();
+  gameObject().scene().startsPending_ = true;
   if (worldPositionStays) {
     if (p) {
       localPosition_ = p->InverseTransformPoint(wp);

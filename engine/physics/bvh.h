@@ -46,6 +46,39 @@ class Bvh {
   void Clear();
   bool empty() const { return nodes_.empty(); }
   std::size_t itemCount() const { return items_.size(); }
+  // The items as the leaves hold them.
+  const std::vector<std::uint32_t>& items() const { return items_; }
+  // Keeps the tree's shape and gives every item the box `boxOf(id)`, then every node the union of
+  // what it holds. Children sit after their parent in nodes_, so one backward pass does it.
+  template <class BoxOf>
+  void Refit(BoxOf&& boxOf) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const Aabb b = boxOf(items_[i]);
+      itemBoxes_[i] = {{b.min.x, b.min.y, b.min.z}, {b.max.x, b.max.y, b.max.z}};
+    }
+    for (std::size_t n = nodes_.size(); n-- > 0;) {
+      Node4& node = nodes_[n];
+      for (int k = 0; k < 4; ++k) {
+        if (!((node.usedMask >> k) & 1)) continue;
+        Aabb box;
+        if (node.count[k] > 0) {
+          for (std::uint32_t i = node.child[k], end = node.child[k] + node.count[k]; i < end; ++i) {
+            const ItemBox& b = itemBoxes_[i];
+            box.Grow(Aabb{{b.mn[0], b.mn[1], b.mn[2]}, {b.mx[0], b.mx[1], b.mx[2]}});
+          }
+        } else {
+          const Node4& c = nodes_[node.child[k]];
+          for (int j = 0; j < 4; ++j)
+            if ((c.usedMask >> j) & 1)
+              box.Grow(Aabb{{c.mn[0][j], c.mn[1][j], c.mn[2][j]}, {c.mx[0][j], c.mx[1][j], c.mx[2][j]}});
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+          node.mn[axis][k] = box.min[axis];
+          node.mx[axis][k] = box.max[axis];
+        }
+      }
+    }
+  }
   std::size_t nodeCount() const { return nodes_.size(); }
   int depth() const { return depth_; }  // of the binary tree before collapsing
 

@@ -136,6 +136,8 @@ void PhysicsWorld::Refresh(std::uint32_t index) {
   if (p.tier == Tier::Static) {
     if (p.tree == kStaticTree || p.body) Demote(p);
     else staticDirty_ = true;  // not built into the tree yet: the coming build takes the new shape
+  } else if (p.tree == kDynamicTree) {
+    dynamicMoved_ = true;  // same members, new boxes: a refit will do
   } else {
     dynamicDirty_ = true;
   }
@@ -181,35 +183,36 @@ void PhysicsWorld::ApplyChanges() {
   }
 }
 
+void PhysicsWorld::RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh) {
+  buildBoxes_.clear();
+  buildIds_.clear();
+  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+    Proxy& p = proxies_[i];
+    if (!p.collider || p.tier != tier) continue;
+    buildBoxes_.push_back(p.box);
+    buildIds_.push_back(i);
+    p.tree = tree;
+  }
+  bvh.Build(buildBoxes_, buildIds_);
+}
+
 void PhysicsWorld::RebuildTrees() {
   if (staticDirty_) {
-    buildBoxes_.clear();
-    buildIds_.clear();
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-      Proxy& p = proxies_[i];
-      if (!p.collider || p.tier != Tier::Static) continue;
-      buildBoxes_.push_back(p.box);
-      buildIds_.push_back(i);
-      p.tree = kStaticTree;
-    }
-    staticTree_.Build(buildBoxes_, buildIds_);
+    RebuildTier(Tier::Static, kStaticTree, staticTree_);
     staticDirty_ = false;
     ++stats_.staticRebuilds;
   }
   if (dynamicDirty_) {
-    buildBoxes_.clear();
-    buildIds_.clear();
-    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
-      Proxy& p = proxies_[i];
-      if (!p.collider || p.tier != Tier::Dynamic) continue;
-      buildBoxes_.push_back(p.box);
-      buildIds_.push_back(i);
-      p.tree = kDynamicTree;
-    }
-    dynamicTree_.Build(buildBoxes_, buildIds_);
+    RebuildTier(Tier::Dynamic, kDynamicTree, dynamicTree_);
     dynamicDirty_ = false;
     ++stats_.dynamicRebuilds;
+  } else if (dynamicMoved_) {
+    // Bodies move every step; their tree keeps its shape and takes the new boxes. Which leaf
+    // sits where only steers the walks, never what they find.
+    dynamicTree_.Refit([this](std::uint32_t id) { return proxies_[id].box; });
+    ++stats_.dynamicRefits;
   }
+  dynamicMoved_ = false;
 }
 
 void PhysicsWorld::SyncTransforms() { Prepare(true); }
@@ -303,9 +306,11 @@ bool PhysicsWorld::Excluded(const Proxy& trigger, const Proxy& body) const {
 
 void PhysicsWorld::FindPairs() {
   found_.clear();
-  for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+  // Bodies are always in the dynamic tier, so the dynamic tree lists them all (the order of the
+  // visits does not matter: the pairs are sorted below).
+  for (std::uint32_t i : dynamicTree_.items()) {
     const Proxy& b = proxies_[i];
-    if (!b.collider || !b.body) continue;
+    if (!b.collider || !b.body || b.tree != kDynamicTree) continue;
     auto visit = [&](std::uint32_t id, std::uint8_t tree) {
       if (id == i) return;
       const Proxy& t = proxies_[id];
@@ -367,7 +372,9 @@ void PhysicsWorld::PhysicsStep() {
   if (reporting_) return;  // a handler cannot run a step inside a step
   ++step_;
   Prepare(true);
-  for (Proxy& p : proxies_) {
+  // After Prepare every member of the dynamic tier sits in the dynamic tree.
+  for (std::uint32_t id : dynamicTree_.items()) {
+    Proxy& p = proxies_[id];
     if (p.collider && p.tier == Tier::Dynamic && !p.body && step_ - p.lastChangeStep >= kSettleSteps) {
       p.tier = Tier::Static;
       p.tree = kNoTree;

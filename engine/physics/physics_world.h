@@ -6,7 +6,7 @@
 // Colliders live in one of two tiers. Static ones (neither bodies nor recently moved) sit in a
 // hierarchy that is rebuilt only when that tier gains members. Bodies (character controllers,
 // colliders under a Rigidbody) and colliders whose transform moved sit in a second, small
-// hierarchy rebuilt whenever one of them changes. A moved collider returns to the static tier
+// hierarchy, rebuilt when its members change and refitted when they only move. A moved collider returns to the static tier
 // after it has stayed put for kSettleSteps physics steps.
 #include <cstdint>
 #include <span>
@@ -58,6 +58,7 @@ class PhysicsWorld final : public Subsystem {
     int staticTier = 0;       // of which in the static tier
     int staticRebuilds = 0;   // since the world was made
     int dynamicRebuilds = 0;
+    int dynamicRefits = 0;    // steps whose bodies moved without joining or leaving the tier
     int fullSyncs = 0;        // syncs that had to compare every collider's transform
     int staticDepth = 0;
   };
@@ -112,7 +113,7 @@ class PhysicsWorld final : public Subsystem {
   void Prepare(bool syncTransforms) {
     if (bodiesGeneration_ != rigidbodyGeneration_ || !changed_.empty()) ApplyChanges();
     if (syncTransforms && TransformsMayHaveMoved()) SyncAll();
-    if (staticDirty_ || dynamicDirty_) RebuildTrees();
+    if (staticDirty_ || dynamicDirty_ || dynamicMoved_) RebuildTrees();
   }
   void ApplyChanges();
   bool TransformsMayHaveMoved();
@@ -122,6 +123,7 @@ class PhysicsWorld final : public Subsystem {
   static std::uint64_t ChainKey(const Transform& t);
   void Demote(Proxy& p);
   void RebuildTrees();
+  void RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh);
   bool Accepts(const Proxy& p, int layerMask, bool hitTriggers) const;
   bool Excluded(const Proxy& trigger, const Proxy& body) const;
   void FindPairs();
@@ -142,6 +144,7 @@ class PhysicsWorld final : public Subsystem {
   // stamp is exactly one past its previous one, no transform anywhere has changed in between.
   Transform probe_;
   bool staticDirty_ = false, dynamicDirty_ = false;
+  bool dynamicMoved_ = false;  // dynamic tree members changed shape: refit unless rebuilt
   bool autoSync_ = true, hitTriggers_ = true;
   bool reporting_ = false;
 

@@ -40,6 +40,12 @@ void SectorView::Start() {
 
 void SectorView::LateUpdate() {
   DrawFieldOfView();
+  // Fresh until this call ends, however it ends.
+  fanHitsFresh_ = true;
+  struct Fresh {
+    bool& flag;
+    ~Fresh() { flag = false; }
+  } fresh{fanHitsFresh_};
   switch (m_kOutpostType) {
     case AIBase::OutpostType::POLICE:
     case AIBase::OutpostType::JOBPOLICE:
@@ -81,7 +87,9 @@ SectorView::ViewCastInfo SectorView::ViewCast(float globalAngle) {
   const Vector3 dir = DirFromAngle(globalAngle, true);
   const Vector3 origin = transform().position();
   engine::RaycastHit hit;
+  lastHit_ = nullptr;
   if (engine::Physics::Raycast(origin, dir, hit, viewRadius, obstacleMask)) {
+    lastHit_ = hit.transform;
     const engine::Collider* c = hit.collider.Get();
     // The drawn area passes through objects tagged "InvalidPoint"; the catch rays do not.
     if (!c || !c->gameObject().CompareTag("InvalidPoint")) return {true, hit.point, hit.distance, globalAngle};
@@ -100,6 +108,7 @@ SectorView::EdgeInfo SectorView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo
 
 void SectorView::DrawFieldOfView() {
   viewPoints_.clear();
+  fanHits_.clear();
   const int n = UsableSteps();
   if (n > 0) {
     const float step = viewAngle / static_cast<float>(n);
@@ -107,6 +116,7 @@ void SectorView::DrawFieldOfView() {
     ViewCastInfo previous;
     for (int i = 0; i <= n; ++i) {
       const ViewCastInfo cast = ViewCast(left + step * static_cast<float>(i));
+      fanHits_.push_back(lastHit_);
       if (i > 0) {
         const bool edgeExceeded = std::fabs(previous.dst - cast.dst) > edgeDstThreshold;
         if (previous.hit != cast.hit || (previous.hit && cast.hit && edgeExceeded)) {
@@ -143,12 +153,18 @@ engine::Ref<Player> SectorView::GetCatchPlayer() {
   const float step = viewAngle / static_cast<float>(n);
   const float left = Heading() - viewAngle / 2.0f;
   const Vector3 origin = transform().position();
+  const bool drawn = fanHitsFresh_ && fanHits_.size() == static_cast<std::size_t>(n) + 1;
   for (int i = 0; i <= n; ++i) {
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(origin, DirFromAngle(left + step * static_cast<float>(i), true), hit, viewRadius,
-                                  obstacleMask))
-      continue;
-    const engine::Transform* t = hit.transform.Get();
+    const engine::Transform* t = nullptr;
+    if (drawn) {
+      t = fanHits_[static_cast<std::size_t>(i)].Get();
+    } else {
+      engine::RaycastHit hit;
+      if (!engine::Physics::Raycast(origin, DirFromAngle(left + step * static_cast<float>(i), true), hit, viewRadius,
+                                    obstacleMask))
+        continue;
+      t = hit.transform.Get();
+    }
     const engine::Transform* parent = t ? t->parent() : nullptr;
     if (!parent) continue;
     engine::Ref<Player> runner = parent->gameObject().GetComponent<Player>();

@@ -94,6 +94,13 @@ class SectorView : public engine::Behaviour {
   engine::Ref<PoliceAI> m_kPolice;
   engine::Ref<LightAI> m_kLight;
 
+  // The fan's rays as the drawing cast them in this LateUpdate: per ray the transform it hit
+  // (null: nothing). The catch step that follows looks along exactly these rays in the same
+  // world, so it reads them rather than casting them again.
+  std::vector<engine::Ref<engine::Transform>> fanHits_;
+  engine::Ref<engine::Transform> lastHit_;  // what the last ViewCast hit, whatever its tag
+  bool fanHitsFresh_ = false;               // only inside LateUpdate, after the drawing
+
   std::vector<engine::Vector3> viewPoints_;  // this frame's fan outline, world space
   std::vector<engine::Vector3> vertices_;    // mesh vertices, sector space
   std::vector<int> triangles_;

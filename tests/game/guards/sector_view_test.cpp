@@ -122,6 +122,40 @@ TEST_F(SectorViewTest, WhoIsSeen) {
   }
 }
 
+// The catch step of a frame reads the rays the drawing cast just before; outside a frame
+// GetCatchPlayer casts its own. Both must see the same runners, and a call between frames must
+// not see what the last frame's rays saw.
+TEST(SectorViewCatch, TheFrameCatchesWhomItsRaysSeeAndLaterCallsLookAfresh) {
+  struct Case {
+    const char* name;
+    Vector3 at;
+    std::function<void(GuardScene&)> setup;
+    bool seen;
+  } cases[] = {
+      {"in the open", {0, 0, 5}, nullptr, true},
+      {"behind a wall", {0, 0, 6}, [](GuardScene& g) { g.Wall({0, 1, 3}, {8, 4, 0.5f}); }, false},
+      {"behind a wall the drawing passes", {0, 0, 6},
+       [](GuardScene& g) { g.Wall({0, 1, 3}, {8, 4, 0.5f}, "InvalidPoint"); }, false},
+      {"at the edge of the cone", {2.7f, 0, 5}, nullptr, true},
+      {"beyond the reach", {0, 0, 10.6f}, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    GuardScene local;
+    RunnerScene::Runner r = local.Runner(PlayerType::AI, c.at);
+    if (c.setup) c.setup(local);
+    PoliceAI& police = local.Police({0, 0, 0}, 0);
+    local.Frames(1);
+    EXPECT_EQ(police.KCatchPlayer() == r.player, c.seen) << c.name;
+  }
+  // Drawn with nobody in view; then a runner steps in before anyone looks again.
+  GuardScene g;
+  RunnerScene::Runner r = g.Runner(PlayerType::AI, {20, 0, 5});
+  SectorView& v = g.Sector(nullptr, {0, 1, 0}, 0, 90, 0.5f, 10);
+  g.Frames(2);
+  r.player->transform().SetPosition({0, 0, 5});
+  EXPECT_EQ(v.GetCatchPlayer(), r.player);
+}
+
 TEST_F(SectorViewTest, TheRunnerOnTheLowestRayWins) {
   RunnerScene::Runner right = g.Runner(PlayerType::AI, {3, 0, 5});
   RunnerScene::Runner left = g.Runner(PlayerType::AI, {-3, 0, 5});
