@@ -67,14 +67,12 @@ TEST(Content, EveryTemplateBuildsWithoutFaults) {
 }
 
 TEST(Content, EveryLevelHoldsGuardsLightsZonesHideSpotsPropsAndTheFinish) {
-  engine::Application::SetAssetsPath(LD_ASSETS_DIR);
-  engine::Resources::ClearCache();
   RegisterAllTypes();
   std::map<std::string, int> floorColours;  // "r g b" of each level's floor
   for (int index = 0; index < 4; ++index) {
     const std::string path = "Level/Level" + std::to_string(index);
     SCOPED_TRACE(path);
-    engine::Engine engine;
+    engine::Engine engine(engine::EngineDef{.assetsPath = LD_ASSETS_DIR});
     engine::Ref<engine::GameObject> go = engine::Instantiate(engine::Resources::Load(path));
     ASSERT_TRUE(go);
     engine::Ref<GameSceneLevel> level = go->GetComponent<GameSceneLevel>();
