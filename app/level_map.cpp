@@ -324,12 +324,16 @@ std::string LevelMapSvg(int storedLevel) {
       {"#8a2be2", "hide spot"},    {"#ff8c00", "tripwire"},     {"#ff4500", "zone"},
       {"#1f1f7a", "guard"},        {"#ff3030", "guard's view"}, {"#d4a017", "searchlight"},
       {"#008b8b", "cover"},        {"#d00000", "finish"},       {"#c71585", "car"}};
+  // A short level's map is narrower than the legend's usual spacing: squeeze it to fit.
+  const float step = std::clamp((c.width() - 2 * kMargin) / static_cast<float>(std::size(legend)), 92.0f, 110.0f);
+  const char* size = step < 105 ? " font-size=\"11\"" : "";
   float x = kMargin;
   const float y = c.height() - 18;
   for (const auto& [colour, name] : legend) {
     o << "<rect x=\"" << Canvas::Num(x) << "\" y=\"" << Canvas::Num(y - 10) << "\" width=\"12\" height=\"12\" fill=\""
-      << colour << "\"/><text x=\"" << Canvas::Num(x + 16) << "\" y=\"" << Canvas::Num(y) << "\">" << name << "</text>\n";
-    x += 110;
+      << colour << "\"/><text x=\"" << Canvas::Num(x + 16) << "\" y=\"" << Canvas::Num(y) << "\"" << size << ">" << name
+      << "</text>\n";
+    x += step;
   }
   o << "</svg>\n";
   return o.str();

@@ -10,7 +10,7 @@ from leveldesign import Level
 
 
 def level2():
-    """The yard: brick walls, one climb, one platform, a cover and a cart."""
+    """The yard: brick walls, two climbs, one platform, a cover and a cart."""
     L = Level(2, {"Floor": [0.42, 0.36, 0.3, 1], "Block": [0.62, 0.3, 0.24, 1], "Wall": [0.7, 0.36, 0.28, 1],
                   "Platform": [0.55, 0.5, 0.42, 1], "WallPiece": [0.66, 0.4, 0.32, 1], "Crate": [0.7, 0.55, 0.3, 1],
                   "Prop": [0.78, 0.42, 0.14, 1]})
@@ -20,14 +20,15 @@ def level2():
     L.wall(face_x=-14, height=3.5, depth=5)
     L.crate(-24, -3.5, 1.2)
     L.platform(takeoff_x=-30, gap=5, height=2.5, length=8, drop_gap=6)
-    L.searchlight(-24)            # crosses the route past the wall and under its top
+    L.searchlight(-24, speed=3.2)  # crosses the route past the wall and under its top
     L.cover(-56)                  # guard 0's tripwire at -53; wait behind the cover
     L.guard(-60, side=1)
     L.hide_spot(-66, "NOUSE")     # guard 1's tripwire at -63
     g1 = L.guard(-70, side=-1)
     L.zone(-64, guards=[g1])      # a runner that gets this far stops guard 1 before it looks
     L.cart(-74)
-    L.finish(-82)
+    L.wall(face_x=-86, height=2.5, depth=3)  # a last low wall past the cart's roll, out of the guards' reach
+    L.finish(-96)
     return L
 
 

@@ -72,22 +72,26 @@ TEST(PlayLevels, HoldingFromTheFirstTouchLosesEveryLevel) {
 TEST(PlayLevels, StoredLevelsCycleWithMoneyKeptAcrossProcesses) {
   // One process per level, as a player starting the game again each time: the stored level and
   // money carry over in the data folder. Winning moves the stored level on 1, 2, 3, then back to
-  // 1; a stored 4 (template 0) is played when it is stored.
+  // 1 (the last template index wraps); a stored 4 builds template 0, and winning it stores 1.
   fs::path d = test_app::FreshDir("cycle");
+  struct Step {
+    int level;        // given with --level, else 0 to play what is stored
+    int stored, templateIndex;
+  };
+  const Step steps[] = {{0, 1, 1}, {0, 2, 2}, {0, 3, 3}, {0, 1, 1}, {4, 4, 0}, {0, 1, 1}};
   int money = 0;
-  const int stored[] = {1, 2, 3, 1, 2, 4};
-  const int templates[] = {1, 2, 3, 1, 2, 0};
-  for (int i = 0; i < 6; ++i) {
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("process " + std::to_string(i + 1));
-    const std::string level = i == 5 ? " --level 4" : "";
+    const Step& s = steps[i];
+    const std::string level = s.level ? " --level " + std::to_string(s.level) : "";
     auto r = test_app::RunLockdown("--headless --bot --seed 2 --data-dir " + d.string() + level);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<json> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << r.out;
     const json& l = lines[0];
     EXPECT_EQ(l["result"], "win");
-    EXPECT_EQ(l["stored_level"], stored[i]);
-    EXPECT_EQ(l["level"], templates[i]);
+    EXPECT_EQ(l["stored_level"], s.stored);
+    EXPECT_EQ(l["level"], s.templateIndex);
     EXPECT_GT(l["money"].get<int>(), money) << "the reward is added to the money already stored";
     money = l["money"].get<int>();
   }

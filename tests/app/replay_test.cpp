@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -136,16 +137,23 @@ TEST(Replay, RecordedRunPlaysBackToTheSameState) {
   fs::remove_all(d);
 }
 
-TEST(Replay, KeptReplayMatchesItsStoredHash) {
-  // Changes only when the game's behaviour or Level1's content does; the message names the new
-  // value to store.
-  fs::path d = test_app::FreshDir("kept");
-  auto r = test_app::RunLockdown("--headless --hash --data-dir " + d.string() + " --replay " LD_TEST_FIXTURES
-                                 "/replays/level1_seed7.replay");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(HashOf(r.out), "6d866aed7043406e") << "the kept replay now ends elsewhere; if intended, store "
-                                               << HashOf(r.out);
-  fs::remove_all(d);
+TEST(Replay, KeptReplaysMatchTheirStoredHashes) {
+  // Each changes only when the game's behaviour or its level's content does; the message names
+  // the new value to store. The second is the careful bot's win of Level0 (stored level 4), so
+  // its hash runs through guards, arrests avoided and a searchlight switched off by a zone.
+  const std::pair<const char*, const char*> kept[] = {
+      {"level1_seed7.replay", "6d866aed7043406e"},
+      {"level0_bot_seed3.replay", "d6ca52fa818cdaf0"},
+  };
+  for (const auto& [file, hash] : kept) {
+    SCOPED_TRACE(file);
+    fs::path d = test_app::FreshDir("kept");
+    auto r = test_app::RunLockdown("--headless --hash --data-dir " + d.string() + " --replay " LD_TEST_FIXTURES
+                                   "/replays/" + file);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(HashOf(r.out), hash) << "the kept replay now ends elsewhere; if intended, store " << HashOf(r.out);
+    fs::remove_all(d);
+  }
 }
 
 TEST(Replay, BadReplaysAndMixedDriversAreUsageErrors) {
