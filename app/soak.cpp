@@ -229,8 +229,8 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
-// A level that did not reproduce: its recording and the ad settings it was played with, so that
-// `lockdown --headless --data-dir DIR --replay FILE --hash` plays it again.
+// A level that went wrong: its recording and the ad settings it was played with, so that
+// `lockdown --headless --data-dir DIR --replay DIR/level.replay --hash --trace` plays it again.
 void Keep(const std::string& keepDir, const SoakPlan& plan, const SoakLevelResult& r) {
   if (keepDir.empty()) return;
   const fs::path dir = fs::path(keepDir) / ("level-" + std::to_string(plan.index));
@@ -257,7 +257,7 @@ void Keep(const std::string& keepDir, const SoakPlan& plan, const SoakLevelResul
     try {
       const SoakPlan plan = PlanSoakLevel(o.seed, i, o.drivers);
       const SoakLevelResult r = PlaySoakLevel(plan, dataDir);
-      if (!r.HashMatches()) Keep(o.keepDir, plan, r);
+      if (!r.HashMatches() || r.outcome == "hang" || r.Overpaid()) Keep(o.keepDir, plan, r);
       char line[160];
       std::snprintf(line, sizeof line, "E %ld %s %.3f %ld %d %d %ld\n", i, r.outcome.c_str(), r.seconds, r.frames,
                     r.HashMatches() ? 1 : 0, r.Overpaid() ? 1 : 0, PeakKiB());

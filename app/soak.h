@@ -61,7 +61,7 @@ struct SoakOptions {
   double wallTimeout = 120.0;     // real seconds a level may take before its worker counts as hung
   bool checkMemory = true;        // off under sanitizers, whose allocator keeps freed memory
   double maxGrowthPercent = 5.0;
-  std::string keepDir;            // recordings of levels that did not reproduce; empty: not kept
+  std::string keepDir;            // recordings of levels that hung, mismatched or overpaid; empty: none
   std::string scratchDir;         // empty: /dev/shm when there is one, else the temporary folder
 };
 
