@@ -1,6 +1,7 @@
 #include "app/soak.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -209,11 +210,14 @@ SoakLevelResult PlaySoakLevel(const SoakPlan& plan, const std::string& dataDir) 
 
 namespace {
 
-// The process's peak resident memory (VmHWM), in KiB; 0 where /proc cannot tell.
-long PeakKiB() {
+// The process's resident memory between levels, in KiB (0 where /proc cannot tell), with the
+// allocator's free pages handed back first: what stays is what the process holds on to, so a
+// level that needed much for a while does not count against every later one.
+long ResidentKiB() {
+  ::malloc_trim(0);
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   return 0;
 }
 
@@ -249,7 +253,7 @@ void Keep(const std::string& keepDir, const SoakPlan& plan, const SoakLevelResul
 }
 
 // A worker: plays levels [first, end) and reports each on `fd`, one line before ("B index") and
-// one after ("E index outcome seconds frames match overpaid peakKiB").
+// one after ("E index outcome seconds frames match overpaid residentKiB").
 [[noreturn]] void Work(int fd, long first, long end, const SoakOptions& o, const std::string& dataDir) {
   int code = 0;
   for (long i = first; i < end; ++i) {
@@ -260,7 +264,7 @@ void Keep(const std::string& keepDir, const SoakPlan& plan, const SoakLevelResul
       if (!r.HashMatches() || r.outcome == "hang" || r.Overpaid()) Keep(o.keepDir, plan, r);
       char line[160];
       std::snprintf(line, sizeof line, "E %ld %s %.3f %ld %d %d %ld\n", i, r.outcome.c_str(), r.seconds, r.frames,
-                    r.HashMatches() ? 1 : 0, r.Overpaid() ? 1 : 0, PeakKiB());
+                    r.HashMatches() ? 1 : 0, r.Overpaid() ? 1 : 0, ResidentKiB());
       WriteAll(fd, line);
     } catch (const std::exception& e) {
       // Past an escaped exception the process's state is not to be trusted: a crash of this level.
@@ -279,12 +283,10 @@ struct Worker {
   pid_t pid = -1;
   int fd = -1;
   long next = 0, end = 0;  // levels still to play: [next, end)
-  long first = 0;          // the first level of this process
   long current = -1;       // the level begun and not yet reported
   std::chrono::steady_clock::time_point began;
   std::string buffer;
-  int reported = 0;        // levels this process reported
-  long warmPeak = 0, lastPeak = 0;
+  std::vector<long> resident;  // KiB after each level, in order
 };
 
 struct Problem {
@@ -314,9 +316,8 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& terminal, boo
   const auto started = Clock::now();
   const long levels = std::max(0L, o.levels);
   const int jobs = static_cast<int>(std::max(1L, std::min<long>(o.jobs, std::max(1L, levels))));
-  // The first levels of a worker play each template with each driver; its peak after them is
-  // where its memory starts.
-  constexpr int kWarm = 8;
+  // The fewest levels over which a worker's memory at the start and at the end is taken.
+  constexpr std::size_t kWindow = 4;
 
   std::vector<Worker> workers(static_cast<std::size_t>(jobs));
   const std::string scratch = ScratchBase(o);
@@ -348,10 +349,8 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& terminal, boo
     }
     w.pid = pid;
     w.fd = fds[0];
-    w.first = w.next;
     w.current = -1;
     w.buffer.clear();
-    w.reported = 0;
   };
   const long per = levels / jobs, extra = levels % jobs;
   long at = o.from;
@@ -418,9 +417,9 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& terminal, boo
     } else if (kind == "E") {
       std::string outcome;
       double seconds = 0;
-      long frames = 0, peak = 0;
+      long frames = 0, resident = 0;
       int match = 1, over = 0;
-      in >> outcome >> seconds >> frames >> match >> over >> peak;
+      in >> outcome >> seconds >> frames >> match >> over >> resident;
       ++done;
       w.current = -1;
       w.next = index + 1;
@@ -440,9 +439,7 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& terminal, boo
         ++overpaid;
         problems.push_back({index, "overpaid: money or level changed more than once, or after the level settled"});
       }
-      ++w.reported;
-      w.lastPeak = peak;
-      if (w.warmPeak == 0 && w.reported == std::min<long>(kWarm, w.end - w.first)) w.warmPeak = peak;
+      w.resident.push_back(resident);
     } else if (kind == "X") {
       std::string what;
       std::getline(in, what);
@@ -500,10 +497,15 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& terminal, boo
   }
   draw(true);
 
+  // Peaks over each worker's first and last tenth of levels (at least kWindow each).
   long peakStart = 0, peakEnd = 0;
   for (const Worker& w : workers) {
-    peakStart = std::max(peakStart, w.warmPeak);
-    peakEnd = std::max(peakEnd, w.lastPeak);
+    const std::size_t n = w.resident.size();
+    const std::size_t window = std::min(n, std::max<std::size_t>(kWindow, n / 10));
+    for (std::size_t k = 0; k < window; ++k) {
+      peakStart = std::max(peakStart, w.resident[k]);
+      peakEnd = std::max(peakEnd, w.resident[n - 1 - k]);
+    }
   }
   const double growth = peakStart > 0 ? 100.0 * (static_cast<double>(peakEnd) / peakStart - 1.0) : 0.0;
   const bool memoryOk = !o.checkMemory || growth <= o.maxGrowthPercent;

@@ -7,7 +7,9 @@
 // RunSoak spreads the levels over worker processes (forked, so a crash costs one level, not the
 // run), draws a progress bar on a terminal and reports levels, crashes, hangs (a level not
 // settled within kSoakHangSeconds of simulated time, or a worker silent for the wall timeout),
-// hash mismatches, overpaid rewards and the workers' peak memory at the start and at the end.
+// hash mismatches, overpaid rewards and the workers' peak memory at the start and at the end: the
+// highest resident memory after a level (free pages handed back to the system first) over each
+// worker's first and last tenth of levels.
 #include <cstdint>
 #include <ostream>
 #include <string>

@@ -156,6 +156,20 @@ TEST_F(FinishTriggerTest, ACaughtFinisherIsPassedOverSoTheCarStillLeaves) {
   EXPECT_TRUE(caught->gameObject().activeSelf());
 }
 
+TEST_F(FinishTriggerTest, FinishersSwitchedOffArePassedOverSoTheCarStillLeaves) {
+  Player* a = Ai();
+  Player* b = Ai();
+  ListMainLast();
+  Cross(*a);
+  Cross(*b);
+  game->CloseAIClick();  // the debug panel's control switches every rival off
+  Cross(*main);
+  EXPECT_EQ(game->m_EndJumpInCarCount, 3) << "both switched-off finishers' turns are counted and passed";
+  Boarding board = RunBoarding();
+  EXPECT_EQ(board.landed, (std::vector<const Player*>{a, b, main}));  // a and b were off already
+  EXPECT_GT(board.driveAt, 0);
+}
+
 TEST_F(FinishTriggerTest, ARivalCrossingRightAfterTheMainRunnerStillBoards) {
   Player* first = Ai();
   Player* close = Ai();  // crosses in the step after the main runner's, frozen by its arrival
