@@ -479,7 +479,13 @@ int RunSoak(const SoakOptions& o, std::ostream& out, std::ostream& terminal, boo
           if (WIFSIGNALED(status)) why = std::string("crash: killed by signal ") + std::to_string(WTERMSIG(status)) +
                                          " (" + ::strsignal(WTERMSIG(status)) + ")";
           else why = "crash: the worker exited with code " + std::to_string(WEXITSTATUS(status)) + " mid-level";
-          if (w.current >= 0) ++crashes;
+          if (w.current >= 0) {
+            ++crashes;
+          } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            // Every level reported, yet the process failed at its exit: a leak checker's report.
+            ++crashes;
+            problems.push_back({w.next - 1, why + " after its last level (a report at exit, such as a leak)"});
+          }
           finish(w, why);
         }
       }
