@@ -14,12 +14,9 @@ namespace app {
 std::string Usage() {
   return "usage: lockdown [--headless | --screenshot FILE.png] [--data-dir DIR] [--seed N] [--seconds S]\n"
          "                [--level N] [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
-         "                [--ad-latency S] [--fill-rate F] [--ad-faults LIST] [--ad-late S] [--until EVENT]
-"
-         "                [--size WxH] [--dev-overlay]
-"
-         "                [--record FILE] [--replay FILE] [--hash] [--bot [--levels N]]
-"
+         "                [--ad-latency S] [--fill-rate F] [--ad-faults LIST] [--ad-late S] [--until EVENT]\n"
+         "                [--size WxH] [--dev-overlay]\n"
+         "                [--record FILE] [--replay FILE] [--hash] [--bot [--levels N]]\n"
          "       lockdown --check-assets\n"
          "       lockdown --map N FILE.svg\n"
          "  (no mode)       open the game in a window (Escape quits, F1 the developer overlay)\n"

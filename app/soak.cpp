@@ -16,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/bot.h"
 #include "app/game_run.h"
 #include "app/random_touches.h"
 #include "app/state_hash.h"
@@ -45,7 +47,9 @@ bool Shown(const engine::Ref<engine::GameObject>& go) { return go && go->activeI
 // books on what the level paid.
 class SoakPlayer {
  public:
-  explicit SoakPlayer(const SoakPlan& plan) : plan_(plan), touches_(plan.seed ^ 0x5bd1e995u) {}
+  explicit SoakPlayer(const SoakPlan& plan) : plan_(plan), touches_(plan.seed ^ 0x5bd1e995u) {
+    if (plan.bot) bot_.emplace();
+  }
 
   // Fills the frame's input; false once the level is over.
   bool BeforeFrame(long frame, FrameInput& in) {
@@ -72,7 +76,7 @@ class SoakPlayer {
       // The reward or the retry built the level again: settled.
       settledAt_ = t;
       seconds_ = t;
-      touches_.LiftAll(in);
+      if (!bot_) touches_.LiftAll(in);
       // Late answers may still be on their way; they must not pay again.
       tail_ = (plan_.ads.faults & sdk::kFaultLate) ? plan_.ads.lateSeconds + plan_.ads.adPlaySeconds + 1.0 : 0.1;
       return true;
@@ -92,7 +96,9 @@ class SoakPlayer {
     if (!won) Up(t, "win", false);
     for (const std::string& name : pending_) Click(in, t, name);
     pending_.clear();
-    touches_.BeforeFrame(in);
+    // The bot plays the race; the screens after it are the player's. Blind touches go on.
+    if (!bot_) touches_.BeforeFrame(in);
+    else if (outcome_.empty()) bot_->BeforeFrame(in);
     return true;
   }
 
@@ -137,6 +143,7 @@ class SoakPlayer {
 
   SoakPlan plan_;
   RandomTouches touches_;
+  std::optional<CarefulBot> bot_;
   std::map<std::string, double> upSince_, lastClick_;
   std::vector<std::string> pending_;
   std::string outcome_;
