@@ -136,16 +136,31 @@ TEST(Replay, RecordedRunPlaysBackToTheSameState) {
   fs::remove_all(d);
 }
 
-TEST(Replay, KeptReplayMatchesItsStoredHash) {
-  // Changes only when the game's behaviour or Level1's content does; the message names the new
-  // value to store.
-  fs::path d = test_app::FreshDir("kept");
-  auto r = test_app::RunLockdown("--headless --hash --data-dir " + d.string() + " --replay " LD_TEST_FIXTURES
-                                 "/replays/level1_seed7.replay");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(HashOf(r.out), "6d866aed7043406e") << "the kept replay now ends elsewhere; if intended, store "
-                                               << HashOf(r.out);
-  fs::remove_all(d);
+TEST(Replay, KeptReplaysMatchTheirStoredHashesRunAfterRun) {
+  // A hash changes only when the game's behaviour or the level's content does; the message names
+  // the new value to store. Each replay plays twice: a run must not depend on the one before.
+  struct Kept {
+    const char* file;
+    const char* hash;
+  };
+  const Kept kept[] = {
+      {"level1_seed7.replay", "6d866aed7043406e"},                // caught, retried
+      {"level1_double_reward_seed5.replay", "3e3570b5e8bebc08"},  // won, the rewarded video, the next level
+      {"level0_bot_seed11.replay", "58088c699cc7c8d6"},           // the bot wins, takes the single reward
+      {"level2_bot_seed11.replay", "67daa3df00fdf8b2"},
+      {"level3_bot_seed11.replay", "20cf34120132bd9a"},
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.file);
+    for (int run = 0; run < 2; ++run) {
+      fs::path d = test_app::FreshDir("kept");
+      auto r = test_app::RunLockdown("--headless --hash --data-dir " + d.string() + " --replay " LD_TEST_FIXTURES
+                                     "/replays/" + std::string(k.file));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(HashOf(r.out), k.hash) << "the kept replay now ends elsewhere; if intended, store " << HashOf(r.out);
+      fs::remove_all(d);
+    }
+  }
 }
 
 TEST(Replay, BadReplaysAndMixedDriversAreUsageErrors) {
