@@ -17,6 +17,8 @@ namespace app {
 std::uint64_t PlayGame(const GameRun& run, const GameDriver& drive) {
   std::error_code ec;
   std::filesystem::remove(std::filesystem::path(run.dataDir) / "analytics.jsonl", ec);
+  // Prefs and the SDKs belong to the engine: it comes first and the SDKs go before it.
+  engine::Engine engine(DesktopEngineDef());
   engine::PlayerPrefs::SetStorePath(run.dataDir + "/prefs.json");
   engine::PlayerPrefs::DeleteAll();
   engine::PlayerPrefs::SetInt("NowLevel", run.level);
@@ -26,20 +28,16 @@ std::uint64_t PlayGame(const GameRun& run, const GameDriver& drive) {
   settings.simulation = run.ads;
   settings.simulation.seed = run.seed;
   sdk::Services::InstallLocal(settings, run.dataDir);
-  std::uint64_t hash = 0;
-  {
-    engine::Engine engine;
-    engine::Random::InitState(run.seed);
-    StartFrontEnd(engine, 1080, 1920);
-    FrameInput input;
-    for (long f = 0;; ++f) {
-      input.clear();
-      if (!drive(f, input)) break;
-      ApplyInput(input);
-      RunFrame(engine, static_cast<float>(kPlanFrameSeconds));
-    }
-    hash = GameStateHash();
+  engine::Random::InitState(run.seed);
+  StartFrontEnd(engine, 1080, 1920);
+  FrameInput input;
+  for (long f = 0;; ++f) {
+    input.clear();
+    if (!drive(f, input)) break;
+    ApplyInput(input);
+    RunFrame(engine, static_cast<float>(kPlanFrameSeconds));
   }
+  const std::uint64_t hash = GameStateHash();
   sdk::Services::Shutdown();
   return hash;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "../sdk/sdk_test_util.h"
@@ -30,6 +31,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AdSceneLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    engine_.emplace(app::DesktopEngineDef());
     engine::Debug::Sink().Clear();
     engine::Application::SetAssetsPath(LD_ASSETS_DIR);
     engine::PlayerPrefs::SetStorePath((dir.path() / "prefs.json").string());
@@ -43,17 +45,21 @@ class AdSceneLoadTest : public ::testing::Test {
     sim.lateSeconds = 5.0;
     ASSERT_TRUE(sdk::Services::InstallLocal(TestSettings(sim), dir.str()));
   }
-  void TearDown() override { sdk::Services::Shutdown(); }
+  void TearDown() override {
+    sdk::Services::Shutdown();
+    engine_.reset();
+  }
 
   void Seconds(engine::Engine& e, double s) {
     for (int i = 0; i < static_cast<int>(s / kFrame + 0.5); ++i) app::RunFrame(e, kFrame);
   }
 
   TempDir dir;
+  std::optional<engine::Engine> engine_;
 };
 
 TEST_F(AdSceneLoadTest, ALateRewardAfterASceneLoadPaysNothingAndTheNewSceneGoesOn) {
-  engine::Engine engine;
+  engine::Engine& engine = *engine_;
   app::StartFrontEnd(engine, 1080, 1920);
   Seconds(engine, 6.0);  // both ads answer 5 s late
   ASSERT_TRUE(sdk::Services::Ads().RewardedVideo().IsReady(kRewardedId));
