@@ -4,8 +4,11 @@ RUN_ARGS ?=
 # make fuzz: seconds per fuzz target; make test runs each target for FUZZ_SMOKE_SECONDS.
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
+# make soak: levels played and worker processes.
+SOAK_LEVELS ?= 10000
+SOAK_JOBS ?= 4
 
-.PHONY: run test deps check-deps release dev test-release test-dev fuzz fuzz-smoke clean bench bench-instr
+.PHONY: run test deps check-deps release dev test-release test-dev fuzz fuzz-smoke soak clean bench bench-instr
 
 run: deps release
 	./build/release/lockdown $(RUN_ARGS)
@@ -39,6 +42,10 @@ fuzz: deps
 
 fuzz-smoke: deps
 	FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz
+
+# Recordings of levels that hung, did not reproduce or overpaid go to build/soak/.
+soak: deps release
+	./build/release/lockdown-soak --levels $(SOAK_LEVELS) --jobs $(SOAK_JOBS) --keep build/soak
 
 clean:
 	rm -rf build

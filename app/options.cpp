@@ -14,7 +14,8 @@ namespace app {
 std::string Usage() {
   return "usage: lockdown [--headless | --screenshot FILE.png] [--data-dir DIR] [--seed N] [--seconds S]\n"
          "                [--level N] [--touch PLAN] [--trace] [--region eu|non_eu|unknown] [--gdpr known|unknown]\n"
-         "                [--ad-latency S] [--fill-rate F] [--until EVENT] [--size WxH] [--dev-overlay]\n"
+         "                [--ad-latency S] [--fill-rate F] [--ad-faults LIST] [--ad-late S] [--until EVENT]\n"
+         "                [--size WxH] [--dev-overlay]\n"
          "                [--record FILE] [--replay FILE] [--hash] [--bot [--levels N]]\n"
          "       lockdown --check-assets\n"
          "       lockdown --map N FILE.svg\n"
@@ -35,6 +36,9 @@ std::string Usage() {
          "  --gdpr L        simulated GDPR level of the ad SDK\n"
          "  --ad-latency S  simulated seconds from an ad load request to its answer\n"
          "  --fill-rate F   simulated share (0 to 1) of ad loads that fill\n"
+         "  --ad-faults L   make the simulated ad SDK misbehave: comma-separated fail_loads, late,\n"
+         "                  twice, unrequested\n"
+         "  --ad-late S     with the fault late, simulated seconds every ad answer comes late (default 30)\n"
          "  --until EVENT   end the run at the first frame EVENT happens (play, win, lost, end,\n"
          "                  reward, nextlevel, ad), or at its length as without it; the summary's\n"
          "                  \"ended_by\" names what ended it\n"
@@ -143,11 +147,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || !ParseWhole(v, 0, 1000000, d) || !value(o.mapFile) || o.mapFile.empty())
         return bad("--map needs a level number from 0 to 1000000 and a file");
       o.mapLevel = static_cast<int>(d);
-    } else if (a == "--region" || a == "--gdpr" || a == "--ad-latency" || a == "--fill-rate") {
+    } else if (a == "--region" || a == "--gdpr" || a == "--ad-latency" || a == "--fill-rate" ||
+               a == "--ad-faults" || a == "--ad-late") {
       static const std::pair<const char*, const char*> keys[] = {{"--region", "sim_region"},
                                                                  {"--gdpr", "sim_gdpr_level"},
                                                                  {"--ad-latency", "sim_ad_latency_s"},
-                                                                 {"--fill-rate", "sim_fill_rate"}};
+                                                                 {"--fill-rate", "sim_fill_rate"},
+                                                                 {"--ad-faults", "sim_ad_faults"},
+                                                                 {"--ad-late", "sim_ad_late_s"}};
       std::string key;
       for (const auto& [opt, k] : keys)
         if (a == opt) key = k;

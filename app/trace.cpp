@@ -1,5 +1,6 @@
 #include "app/trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -23,6 +24,8 @@
 #include "game/runners/Player.h"
 #include "game/ui/UIbase.h"
 #include "game/ui/UIcontrol.h"
+#include "sdk/local_ad_mediation.h"
+#include "sdk/services.h"
 
 namespace app {
 namespace {
@@ -194,7 +197,29 @@ std::map<std::string, nlohmann::json> Trace::Snapshot() {
   return s;
 }
 
+void Trace::AdLines(long frame, double t) {
+  const sdk::LocalAdMediation* ads = sdk::Services::LocalAds();
+  if (!ads) return;
+  const std::uint64_t total = ads->DeliveredCount();
+  if (total < adSeen_) adSeen_ = 0;  // another SDK was installed
+  const auto& events = ads->Events();
+  const std::size_t fresh = static_cast<std::size_t>(std::min<std::uint64_t>(total - adSeen_, events.size()));
+  adSeen_ = total;
+  for (std::size_t i = events.size() - fresh; i < events.size(); ++i) {
+    const sdk::DeliveredEvent& e = events[i];
+    if (e.type != sdk::DeliveredEvent::Type::Ad || !e.adEvent) continue;
+    // No placement ids: the fault "unrequested" says which deliveries were for a stray one.
+    nlohmann::json v;
+    v["format"] = sdk::ToString(e.args.format);
+    v["event"] = sdk::ToString(*e.adEvent);
+    if (e.args.errorCode != sdk::error::kNone) v["code"] = e.args.errorCode;
+    if (e.faults) v["fault"] = sdk::AdFaultList(e.faults);
+    Note(frame, t, "ad", v);
+  }
+}
+
 void Trace::Observe(long frame, double t) {
+  AdLines(frame, t);
   auto now = Snapshot();
   std::map<std::string, bool> changedRunners;  // "runner.<key>." prefixes with a change this frame
   for (const auto& [k, v] : now) {

@@ -2,7 +2,8 @@
 // Watches the game scene from outside the game code and prints one JSON line per observable
 // change: phase, camera mode, screens, wall smoke, each runner's state/leg/route index/flags/
 // think type/progress, each guard's state/check type/position/facing/catch, each arrest
-// guard's step, and the stored prefs.
+// guard's step, the stored prefs, and each event the local ad SDK delivers.
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -23,8 +24,10 @@ class Trace {
 
  private:
   static std::map<std::string, nlohmann::json> Snapshot();
+  void AdLines(long frame, double t);
   std::ostream& out_;
   std::map<std::string, nlohmann::json> last_;
+  std::uint64_t adSeen_ = 0;  // deliveries of the local ad SDK already written
 };
 
 }  // namespace app

@@ -37,6 +37,7 @@ const char* ToString(GdprLevel level);           // "unknown", "known"
 namespace error {
 inline constexpr int kNone = 0;
 inline constexpr int kNoFill = 509;               // no ad available for the request
+inline constexpr int kServerError = 510;          // the ad server failed the request
 inline constexpr int kNotInitialised = 520;       // Load/Show before a successful Init
 inline constexpr int kInvalidPlacement = 524;     // placement id empty or not of the SDK's form
 inline constexpr int kShowNotReady = 1020;        // Show without a loaded ad for the placement

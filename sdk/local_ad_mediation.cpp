@@ -60,6 +60,8 @@ SimulationConfig Sanitised(SimulationConfig c) {
   c.adLatencySeconds = SaneSeconds(c.adLatencySeconds, d.adLatencySeconds);
   c.adPlaySeconds = SaneSeconds(c.adPlaySeconds, d.adPlaySeconds);
   c.consentDismissSeconds = SaneSeconds(c.consentDismissSeconds, d.consentDismissSeconds);
+  c.lateSeconds = SaneSeconds(c.lateSeconds, d.lateSeconds);
+  c.faults &= kAllAdFaults;
   c.fillRate = SaneRate(c.fillRate, d.fillRate);
   c.playFailRate = SaneRate(c.playFailRate, d.playFailRate);
   return c;
@@ -124,6 +126,7 @@ std::string Describe(const DeliveredEvent& event) {
   std::string s = std::string(ToString(event.args.format)) + "." + (event.adEvent ? ToString(*event.adEvent) : "?");
   if (event.args.errorCode != error::kNone)
     s += " code=" + std::to_string(event.args.errorCode) + " (" + event.args.errorMessage + ")";
+  if (event.faults) s += " fault=" + AdFaultList(event.faults);
   return s;
 }
 
@@ -140,6 +143,7 @@ void LocalAdMediation::Record(AdCallRecord call) {
 
 void LocalAdMediation::RecordEvent(DeliveredEvent event) {
   event.time = now_;
+  ++delivered_;
   if (events_.size() >= kMaxRecords) events_.pop_front();
   events_.push_back(std::move(event));
 }
@@ -165,7 +169,9 @@ void LocalAdMediation::ScheduleEvent(double delay, AdEventKind kind, const std::
   args.callbackInfo = CallbackInfo(args.format);
   args.errorCode = code;
   args.errorMessage = std::move(message);
-  Schedule(delay, [this, kind, args = std::move(args)]() mutable { Dispatch(kind, std::move(args)); });
+  const unsigned faults = Has(kFaultLate) ? kFaultLate : 0u;
+  Schedule(delay + Late(),
+           [this, kind, args = std::move(args), faults]() mutable { Dispatch(kind, std::move(args), faults); });
 }
 
 std::string LocalAdMediation::CallbackInfo(AdFormat format) const {
@@ -181,13 +187,28 @@ LocalAdMediation::LoadState& LocalAdMediation::StateOf(AdFormat format, const st
   return states[placementId];  // LoadState{} is Idle
 }
 
-void LocalAdMediation::Dispatch(const AdEventKind& kind, AdEventArgs args) {
+void LocalAdMediation::Dispatch(const AdEventKind& kind, AdEventArgs args, unsigned faults) {
   DeliveredEvent record;
   record.type = DeliveredEvent::Type::Ad;
   record.adEvent = kind;
   record.args = args;
+  record.faults = faults;
   if (debugLog_) DebugLog("delivering " + Describe(record));
   RecordEvent(std::move(record));
+
+  // The copies a faulty SDK sends wait for the next pump, like anything raised while delivering;
+  // a copy is never copied again.
+  if (!(faults & (kFaultTwice | kFaultUnrequested))) {
+    if (Has(kFaultTwice))
+      Schedule(0.0, [this, kind, args, faults]() mutable { Dispatch(kind, std::move(args), faults | kFaultTwice); });
+    if (Has(kFaultUnrequested)) {
+      AdEventArgs stray = args;
+      stray.placementId = kUnrequestedPlacement;
+      Schedule(0.0, [this, kind, stray = std::move(stray), faults]() mutable {
+        Dispatch(kind, std::move(stray), faults | kFaultUnrequested);
+      });
+    }
+  }
 
   // Handlers may subscribe or unsubscribe (themselves included) while this runs: walk a snapshot
   // of ids and call a copy of each handler.
@@ -339,18 +360,20 @@ void LocalAdMediation::Load(AdFormat format, const std::string& placementId,
       break;
   }
   state = LoadState::Loading;
-  const bool filled = Draw(config_.fillRate);
-  Schedule(config_.adLatencySeconds, [this, format, placementId, filled] {
+  const bool serverError = Has(kFaultFailLoads);
+  const bool filled = Draw(config_.fillRate) && !serverError;
+  const unsigned faults = (serverError ? kFaultFailLoads : 0u) | (Has(kFaultLate) ? kFaultLate : 0u);
+  Schedule(config_.adLatencySeconds + Late(), [this, format, placementId, filled, serverError, faults] {
     StateOf(format, placementId) = filled ? LoadState::Ready : LoadState::Idle;
     AdEventArgs args;
     args.format = format;
     args.placementId = placementId;
     args.callbackInfo = CallbackInfo(format);
     if (!filled) {
-      args.errorCode = error::kNoFill;
-      args.errorMessage = "no fill";
+      args.errorCode = serverError ? error::kServerError : error::kNoFill;
+      args.errorMessage = serverError ? "server error" : "no fill";
     }
-    Dispatch(KindOf(format, filled ? Generic::Loaded : Generic::LoadFailed), std::move(args));
+    Dispatch(KindOf(format, filled ? Generic::Loaded : Generic::LoadFailed), std::move(args), faults);
   });
 }
 
@@ -386,13 +409,14 @@ void LocalAdMediation::Show(AdFormat format, const std::string& placementId) {
     ScheduleEvent(end, KindOf(format, Generic::VideoEnded), placementId);
     if (format == AdFormat::RewardedVideo) ScheduleEvent(end, RewardedEvent::Reward, placementId);
   }
-  Schedule(end, [this, format, placementId] {
+  const unsigned faults = Has(kFaultLate) ? kFaultLate : 0u;
+  Schedule(end + Late(), [this, format, placementId, faults] {
     showing_.reset();
     AdEventArgs args;
     args.format = format;
     args.placementId = placementId;
     args.callbackInfo = CallbackInfo(format);
-    Dispatch(KindOf(format, Generic::Closed), std::move(args));
+    Dispatch(KindOf(format, Generic::Closed), std::move(args), faults);
   });
 }
 

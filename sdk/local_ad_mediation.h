@@ -43,6 +43,7 @@ struct DeliveredEvent {
   AdEventArgs args;                    // Type::Ad
   UserLocation location = UserLocation::Unknown;  // Type::LocationAnswer
   double time = 0.0;
+  unsigned faults = 0;  // the AdFault bits that made or changed this delivery
 };
 
 // One line without credentials, for logs and run reports.
@@ -56,6 +57,8 @@ class LocalAdMediation final : public AdMediation {
   // Queued answers and events beyond this are dropped (logged once); only a caller that floods
   // Show without a ready ad can get here.
   static constexpr std::size_t kMaxPending = 1024;
+  // Under the "unrequested" fault, events come again for this placement, which nobody loads.
+  static constexpr const char* kUnrequestedPlacement = "unrequested001";
 
   explicit LocalAdMediation(SimulationConfig config = {});
   ~LocalAdMediation() override;
@@ -87,6 +90,8 @@ class LocalAdMediation final : public AdMediation {
   const std::deque<DeliveredEvent>& Events() const { return events_; }
   std::size_t CallCount(AdCall call) const;
   std::size_t EventCount(const AdEventKind& kind) const;
+  // Every delivery since construction, including those the records no longer keep.
+  std::uint64_t DeliveredCount() const { return delivered_; }
   void ClearRecords();
 
   std::size_t PendingCount() const { return queue_.size(); }
@@ -123,9 +128,12 @@ class LocalAdMediation final : public AdMediation {
   void Record(AdCallRecord call);
   void RecordEvent(DeliveredEvent event);
   void Schedule(double delay, std::function<void()> fire);
-  void Dispatch(const AdEventKind& kind, AdEventArgs args);
+  void Dispatch(const AdEventKind& kind, AdEventArgs args, unsigned faults = 0);
   void ScheduleEvent(double delay, AdEventKind kind, const std::string& placementId, int code = error::kNone,
                      std::string message = {});
+  // The extra delay of every ad answer: lateSeconds under the "late" fault, else 0.
+  double Late() const { return (config_.faults & kFaultLate) ? config_.lateSeconds : 0.0; }
+  bool Has(unsigned fault) const { return (config_.faults & fault) != 0; }
   // True while the queue has room for an answer to a bad call; warns once when it has none.
   bool RoomForBadCallAnswer();
   std::string CallbackInfo(AdFormat format) const;
@@ -158,6 +166,7 @@ class LocalAdMediation final : public AdMediation {
 
   std::deque<AdCallRecord> calls_;
   std::deque<DeliveredEvent> events_;
+  std::uint64_t delivered_ = 0;
 };
 
 }  // namespace sdk

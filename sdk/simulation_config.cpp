@@ -7,7 +7,7 @@
 namespace sdk {
 namespace {
 
-enum class Field { Region, Gdpr, Latency, FillRate, Play, Dismiss, PlayFail, Seed, None };
+enum class Field { Region, Gdpr, Latency, FillRate, Play, Dismiss, PlayFail, Seed, Faults, Late, None };
 
 Field FieldOf(std::string_view key) {
   if (key == "sim_region") return Field::Region;
@@ -18,6 +18,8 @@ Field FieldOf(std::string_view key) {
   if (key == "sim_consent_dismiss_s") return Field::Dismiss;
   if (key == "sim_play_fail_rate") return Field::PlayFail;
   if (key == "sim_seed") return Field::Seed;
+  if (key == "sim_ad_faults") return Field::Faults;
+  if (key == "sim_ad_late_s") return Field::Late;
   return Field::None;
 }
 
@@ -29,7 +31,51 @@ bool Fail(std::string* why, const char* text) {
 // 2^53: the largest range in which every integer survives a trip through a JSON double.
 constexpr double kMaxSeed = 9007199254740992.0;
 
+constexpr const char* kFaultsExpected =
+    "expected fault names separated by commas (fail_loads, late, twice, unrequested), each once, or \"\"";
+
+constexpr unsigned kFaultBits[] = {kFaultFailLoads, kFaultLate, kFaultTwice, kFaultUnrequested};
+
+// Comma-separated fault names, each at most once; "" is none.
+bool ParseFaults(std::string_view text, unsigned& out) {
+  unsigned faults = 0;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view name = text.substr(0, comma);
+    unsigned bit = 0;
+    for (unsigned b : kFaultBits)
+      if (name == AdFaultName(b)) bit = b;
+    if (bit == 0 || (faults & bit)) return false;
+    faults |= bit;
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+    if (text.empty()) return false;  // a trailing comma
+  }
+  out = faults;
+  return true;
+}
+
 }  // namespace
+
+const char* AdFaultName(unsigned fault) {
+  switch (fault) {
+    case kFaultFailLoads: return "fail_loads";
+    case kFaultLate: return "late";
+    case kFaultTwice: return "twice";
+    case kFaultUnrequested: return "unrequested";
+    default: return nullptr;
+  }
+}
+
+std::string AdFaultList(unsigned faults) {
+  std::string list;
+  for (unsigned b : kFaultBits) {
+    if (!(faults & b)) continue;
+    if (!list.empty()) list += ',';
+    list += AdFaultName(b);
+  }
+  return list;
+}
 
 bool IsSimulationKey(std::string_view key) { return FieldOf(key) != Field::None; }
 
@@ -40,10 +86,12 @@ bool SetSimulationNumber(SimulationConfig& config, std::string_view key, double 
   switch (field) {
     case Field::Latency:
     case Field::Play:
-    case Field::Dismiss: {
+    case Field::Dismiss:
+    case Field::Late: {
       if (value < 0.0 || value > kMaxSimulatedSeconds) return Fail(why, "expected seconds from 0 to 86400");
       double& slot = field == Field::Latency ? config.adLatencySeconds
                      : field == Field::Play  ? config.adPlaySeconds
+                     : field == Field::Late  ? config.lateSeconds
                                              : config.consentDismissSeconds;
       slot = value;
       return true;
@@ -58,6 +106,8 @@ bool SetSimulationNumber(SimulationConfig& config, std::string_view key, double 
         return Fail(why, "expected a whole number from 0 to 2^53");
       config.seed = static_cast<std::uint64_t>(value);
       return true;
+    case Field::Faults:
+      return Fail(why, kFaultsExpected);
     case Field::Region:
     case Field::Gdpr:
     case Field::None:
@@ -81,6 +131,10 @@ bool SetSimulationValue(SimulationConfig& config, std::string_view key, std::str
     if (text == "unknown") config.gdprLevel = GdprLevel::Unknown;
     else if (text == "known") config.gdprLevel = GdprLevel::Known;
     else return Fail(why, "expected \"unknown\" or \"known\"");
+    return true;
+  }
+  if (field == Field::Faults) {
+    if (!ParseFaults(text, config.faults)) return Fail(why, kFaultsExpected);
     return true;
   }
   double value = 0.0;

@@ -18,7 +18,22 @@ struct SimulationConfig {
   double consentDismissSeconds = 2.0;          // sim_consent_dismiss_s: dialog/page shown to dismissed
   double playFailRate = 0.0;                   // sim_play_fail_rate: 0..1, share of shows that fail mid-video
   std::uint64_t seed = 1;                      // sim_seed: fill and playback draws
+  unsigned faults = 0;                         // sim_ad_faults: AdFault bits, "late,twice", "" for none
+  double lateSeconds = 30.0;                   // sim_ad_late_s: extra delay of every answer under "late"
 };
+
+// Misbehaviours the local ad SDK can be told to show, so that the game is tried against them.
+enum AdFault : unsigned {
+  kFaultFailLoads = 1u << 0,    // "fail_loads": every load answers a failure
+  kFaultLate = 1u << 1,         // "late": every answer and show step comes lateSeconds later
+  kFaultTwice = 1u << 2,        // "twice": every ad event is delivered again on the next pump
+  kFaultUnrequested = 1u << 3,  // "unrequested": every ad event comes again for a placement never asked for
+};
+inline constexpr unsigned kAllAdFaults = kFaultFailLoads | kFaultLate | kFaultTwice | kFaultUnrequested;
+// The name of one fault bit ("late"); null for anything else.
+const char* AdFaultName(unsigned fault);
+// "fail_loads,late": the names of the bits set, in bit order; "" for none.
+std::string AdFaultList(unsigned faults);
 
 // Longest latency, play time or dismiss delay accepted, in seconds.
 inline constexpr double kMaxSimulatedSeconds = 86400.0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/game_run.h"
 #include "app/startup.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/assets/resources.h"
@@ -81,6 +82,15 @@ void TemplateTarget::Run(std::string_view templateText) const {
   app::StartFrontEnd(engine, 1080, 1920);
   // Enough for every wake, start and a few physics steps with their trigger reports.
   for (int i = 0; i < 10; ++i) app::RunFrame(engine, 1.0f / 60.0f);
+}
+
+std::uint64_t ReplayTarget::Play(const app::Replay& replay, long maxFrames) const {
+  data_.Clear();
+  engine::Debug::Sink().Clear();
+  engine::Application::SetAssetsPath(LD_ASSETS_DIR);
+  app::GameRun run;
+  run.dataDir = data_.path();
+  return app::PlayReplay(run, replay, maxFrames);
 }
 
 }  // namespace fuzz

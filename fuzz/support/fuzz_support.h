@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/replay.h"
+
 namespace fuzz {
 
 // A fresh folder under the temporary directory, removed when the object goes.
@@ -55,6 +57,17 @@ class TemplateTarget {
  private:
   AssetMirror assets_;
   ScratchDir data_{"data"};
+};
+
+// The shipped game played from a replay as the headless runner plays it: the replay's seed and
+// stored level, the local SDKs, its events fed before each frame; at most `maxFrames` frames.
+// Returns the state hash at the end.
+class ReplayTarget {
+ public:
+  std::uint64_t Play(const app::Replay& replay, long maxFrames) const;
+
+ private:
+  ScratchDir data_{"replay"};
 };
 
 }  // namespace fuzz

@@ -494,11 +494,12 @@ void GameEntrance::SendToJumpPoint(Player& runner) {
 }
 
 Player* GameEntrance::NextBoardingRunner() {
-  // A caught finisher never walks again: waiting for it would leave the car parked for good, so
-  // the boarding passes over it, counting it as a boarding step like any other.
+  // A caught finisher never walks again, nor does one switched off (the debug panel's "close AI"):
+  // waiting for it would leave the car parked for good, so the boarding passes over it, counting
+  // it as a boarding step like any other.
   while (m_EndJumpInCarCount >= 0 && static_cast<std::size_t>(m_EndJumpInCarCount) < m_kEndPlayers.size()) {
     Player* p = m_kEndPlayers[static_cast<std::size_t>(m_EndJumpInCarCount)].Get();
-    if (p && !p->IsCatchStatue) return p;
+    if (p && !p->IsCatchStatue && p->gameObject().activeInHierarchy()) return p;
     ++m_EndJumpInCarCount;  // below the list's size, so never past INT_MAX
   }
   return nullptr;

@@ -61,6 +61,9 @@ void PoliceAI::SetPoliceData(const std::vector<Vector3>& _checkList, const std::
 }
 
 void PoliceAI::SetTrrigeStuckTypeEnter() {
+  // An arrest is not interrupted, from the catch on: an alert between the catch and the arrest
+  // (the next state step) would leave the runner caught for good and never arrested, free to run.
+  if (kOutpostAIState == OutpostAIState::CATCH && m_kCatchPlayer) return;
   m_kViewFlagObj->SetActive(true);
   kPoliceCheckType = PoliceCheckType::SPECIAL;
   m_kSpecialCheckPoint = GetSpecialPoint();

@@ -102,6 +102,9 @@ void AdsManager::Awake() {
 void AdsManager::Start() {
   if (Instance().Get() != this) return;  // a second instance, on its way out
   loadVideo();
+  // Kept across scene loads on its own: marking the scene's root instead would keep the whole
+  // scene (screens, level, controller) next to the one the load brings.
+  transform().SetParent(nullptr);
   engine::Scene::Current().DontDestroyOnLoad(gameObject());
 }
 
@@ -222,6 +225,12 @@ void AdsManager::onAdClick(sdk::AdMediation&, const sdk::AdEventArgs& e) {
 
 void AdsManager::onReward(sdk::AdMediation&, const sdk::AdEventArgs& e) {
   engine::Debug::Log("Developer onReward------->" + InfoText(e.callbackInfo));
+  // A reward for a placement this game never loads belongs to no video it showed: paying it
+  // would pay whatever double reward happens to be registered, without a video.
+  if (e.placementId != adsRewardedId) {
+    engine::Debug::LogWarning("AdsManager: a reward for a placement that was never requested; nothing is paid");
+    return;
+  }
   // Only what wake left behind is touched here: this may run on the SDK's thread.
   engine::Ref<AdsManager> self = self_;
   rewards_->Rewarded([self] {

@@ -18,6 +18,10 @@ void EndStriggle::OnEnter(engine::Collider& other) {
 
   if (runner->m_kPlayerType == PlayerType::AI) {
     m_kHaveStriggleName.push_back(runner->m_sRoleName);
+    // A rival that crosses after the main runner ended the race (in the same physics step) was
+    // frozen with those still on the route; left frozen, it would never walk to the car and the
+    // car would wait for it for good. As a finisher it boards with the others.
+    if (game.m_kGameStatue == GameStatueType::END) runner->SetTouchControlState(false);
     runner->SetKAiThinkType(AIThinkType::DANCE);
     return;
   }

@@ -228,7 +228,11 @@ void UIcontrol::SingleClick() {
 void UIcontrol::DoubleClick() {
   AdsManager::Instance()->showRewardedVideo("DoubleClick_Reward");
   engine::Ref<UIcontrol> self(*this);
-  AdsManager::successCallback().Replace([self] { self->DoubleReward(); });
+  // The reward may come late, after the player took the single reward and the next level was
+  // built: that level was paid already, so only a reward while this win panel is up pays.
+  AdsManager::successCallback().Replace([self] {
+    if (self->winback->activeInHierarchy()) self->DoubleReward();
+  });
   SDKManager::LogLevelComplete(StoredLevelName());
 }
 

@@ -137,22 +137,31 @@ TEST(Replay, RecordedRunPlaysBackToTheSameState) {
   fs::remove_all(d);
 }
 
-TEST(Replay, KeptReplaysMatchTheirStoredHashes) {
-  // Each changes only when the game's behaviour or its level's content does; the message names
-  // the new value to store. The second is the careful bot's win of Level0 (stored level 4), so
-  // its hash runs through guards, arrests avoided and a searchlight switched off by a zone.
-  const std::pair<const char*, const char*> kept[] = {
-      {"level1_seed7.replay", "6d866aed7043406e"},
-      {"level0_bot_seed3.replay", "d6ca52fa818cdaf0"},
+TEST(Replay, KeptReplaysMatchTheirStoredHashesRunAfterRun) {
+  // A hash changes only when the game's behaviour or the level's content does; the message names
+  // the new value to store. Each replay plays twice: a run must not depend on the one before.
+  struct Kept {
+    const char* file;
+    const char* hash;
   };
-  for (const auto& [file, hash] : kept) {
-    SCOPED_TRACE(file);
-    fs::path d = test_app::FreshDir("kept");
-    auto r = test_app::RunLockdown("--headless --hash --data-dir " + d.string() + " --replay " LD_TEST_FIXTURES
-                                   "/replays/" + file);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(HashOf(r.out), hash) << "the kept replay now ends elsewhere; if intended, store " << HashOf(r.out);
-    fs::remove_all(d);
+  const Kept kept[] = {
+      {"level1_seed7.replay", "6d866aed7043406e"},                // caught, retried
+      {"level1_double_reward_seed5.replay", "3e3570b5e8bebc08"},  // won, the rewarded video, the next level
+      {"level0_bot_seed11.replay", "58088c699cc7c8d6"},           // the bot wins, takes the single reward
+      {"level2_bot_seed11.replay", "67daa3df00fdf8b2"},
+      {"level3_bot_seed11.replay", "20cf34120132bd9a"},
+      {"level0_bot_seed3.replay", "d6ca52fa818cdaf0"},            // the careful bot through Level0's zone
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.file);
+    for (int run = 0; run < 2; ++run) {
+      fs::path d = test_app::FreshDir("kept");
+      auto r = test_app::RunLockdown("--headless --hash --data-dir " + d.string() + " --replay " LD_TEST_FIXTURES
+                                     "/replays/" + std::string(k.file));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(HashOf(r.out), k.hash) << "the kept replay now ends elsewhere; if intended, store " << HashOf(r.out);
+      fs::remove_all(d);
+    }
   }
 }
 

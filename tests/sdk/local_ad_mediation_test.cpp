@@ -559,6 +559,104 @@ INSTANTIATE_TEST_SUITE_P(Values, BadInitTest,
                                            BadInitCase{"IdStartsWithDigit", "00123456789abc", kAppKey}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- faults on request ----
+
+// What arrived in one pump: event, placement and the faults it carries.
+struct Delivery {
+  int pump;
+  AdEventKind kind;
+  std::string placement;
+  unsigned faults;
+  bool operator==(const Delivery&) const = default;
+};
+
+// Loads a rewarded video, shows it once it is ready (or after 60 pumps), and pumps on for 60
+// pumps of 0.5 s, writing down every delivery by pump.
+std::vector<Delivery> LoadAndShow(unsigned faults, double late = 10.0) {
+  sdk::SimulationConfig c = Config(1.0, 0.5, 1.0);
+  c.faults = faults;
+  c.lateSeconds = late;
+  LocalAdMediation ads(c);
+  ads.Init(kAppId, kAppKey);
+  std::vector<Delivery> out;
+  int pump = 0;
+  for (const auto& kind : kAllEvents)
+    ads.Subscribe(kind, [&out, &pump, &ads, kind](sdk::AdMediation&, const AdEventArgs& a) {
+      out.push_back({pump, kind, a.placementId, ads.Events().back().faults});
+    });
+  ads.RewardedVideo().Load(kRewardedId, {});
+  bool shown = false;
+  for (pump = 1; pump <= 120; ++pump) {
+    ads.Pump(0.5);
+    if (!shown && (ads.RewardedVideo().IsReady(kRewardedId) || pump == 60)) {
+      ads.RewardedVideo().Show(kRewardedId);
+      shown = true;
+    }
+  }
+  EXPECT_EQ(ads.DeliveredCount(), out.size());
+  return out;
+}
+
+TEST(LocalAdMediationFaults, EachFaultChangesWhatArrivesAndMarksIt) {
+  using R = RewardedEvent;
+  const std::string rv = kRewardedId, stray = LocalAdMediation::kUnrequestedPlacement;
+  const unsigned late = sdk::kFaultLate, twice = sdk::kFaultTwice, unreq = sdk::kFaultUnrequested;
+  // Without faults: loaded after 0.5 s (pump 1), shown at once, started on the next pump, ended
+  // with its reward and close 1 s after the show.
+  EXPECT_EQ(LoadAndShow(0), (std::vector<Delivery>{{1, R::Loaded, rv, 0},
+                                                   {2, R::VideoStarted, rv, 0},
+                                                   {3, R::VideoEnded, rv, 0},
+                                                   {3, R::Reward, rv, 0},
+                                                   {3, R::Closed, rv, 0}}));
+  // Every answer 10 s (20 pumps) later; the show waits for the late load.
+  EXPECT_EQ(LoadAndShow(late), (std::vector<Delivery>{{21, R::Loaded, rv, late},
+                                                      {41, R::VideoStarted, rv, late},
+                                                      {43, R::VideoEnded, rv, late},
+                                                      {43, R::Reward, rv, late},
+                                                      {43, R::Closed, rv, late}}));
+  // Each event once more on the next pump: a second reward, but the ad was used up once.
+  EXPECT_EQ(LoadAndShow(twice), (std::vector<Delivery>{{1, R::Loaded, rv, 0},
+                                                       {2, R::Loaded, rv, twice},
+                                                       {2, R::VideoStarted, rv, 0},
+                                                       {3, R::VideoStarted, rv, twice},
+                                                       {3, R::VideoEnded, rv, 0},
+                                                       {3, R::Reward, rv, 0},
+                                                       {3, R::Closed, rv, 0},
+                                                       {4, R::VideoEnded, rv, twice},
+                                                       {4, R::Reward, rv, twice},
+                                                       {4, R::Closed, rv, twice}}));
+  // Each event once more for a placement nobody loaded.
+  const std::vector<Delivery> u = LoadAndShow(unreq);
+  ASSERT_EQ(u.size(), 10u);
+  EXPECT_EQ(u[1], (Delivery{2, R::Loaded, stray, unreq}));
+  EXPECT_EQ(u[8], (Delivery{4, R::Reward, stray, unreq}));
+  // Late and twice together: the copy of a late event is late and a copy.
+  const std::vector<Delivery> lt = LoadAndShow(late | twice);
+  ASSERT_EQ(lt.size(), 10u);
+  EXPECT_EQ(lt[1], (Delivery{22, R::Loaded, rv, late | twice}));
+}
+
+TEST(LocalAdMediationFaults, FailLoadsFailsEveryLoadWithAServerError) {
+  sdk::SimulationConfig c = Config(1.0, 0.0, 1.0);
+  c.faults = sdk::kFaultFailLoads;
+  LocalAdMediation ads(c);
+  ads.Init(kAppId, kAppKey);
+  std::vector<int> codes;
+  // A game that retries at once, as the ad manager does: one failure per pump, never a fill.
+  ads.Subscribe(RewardedEvent::LoadFailed, [&](sdk::AdMediation& sender, const AdEventArgs& a) {
+    codes.push_back(a.errorCode);
+    sender.RewardedVideo().Load(a.placementId, {});
+  });
+  ads.RewardedVideo().Load(kRewardedId, {});
+  for (int i = 0; i < 50; ++i) ads.Pump(1.0 / 60.0);
+  EXPECT_EQ(codes, std::vector<int>(50, sdk::error::kServerError));
+  EXPECT_FALSE(ads.RewardedVideo().IsReady(kRewardedId));
+  EXPECT_EQ(ads.EventCount(RewardedEvent::Loaded), 0u);
+  EXPECT_EQ(ads.Events().back().faults, sdk::kFaultFailLoads);
+  EXPECT_LE(ads.PendingCount(), 1u);
+  EXPECT_NE(sdk::Describe(ads.Events().back()).find("fault=fail_loads"), std::string::npos);
+}
+
 TEST_F(AdsTest, DebugLogTellsWhatHappensButNeverTheIds) {
   Make(Config(1.0, 0.5, 1.0));
   ads->SetLogDebug(true);

@@ -269,3 +269,46 @@ TEST(SimulationValue, SetsTheFieldItNames) {
 }
 
 }  // namespace
+
+TEST(SimulationValue, FaultsAreNamesSeparatedByCommasEachOnce) {
+  struct Case {
+    const char* text;
+    bool ok;
+    unsigned faults;
+  };
+  const Case cases[] = {
+      {"", true, 0},
+      {"late", true, sdk::kFaultLate},
+      {"unrequested,fail_loads", true, sdk::kFaultUnrequested | sdk::kFaultFailLoads},
+      {"fail_loads,late,twice,unrequested", true, sdk::kAllAdFaults},
+      {"late,late", false, 0},
+      {"late,", false, 0},
+      {",late", false, 0},
+      {"Late", false, 0},
+      {"late twice", false, 0},
+      {"slow", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    sdk::SimulationConfig config;
+    config.faults = sdk::kFaultTwice;  // a refused value leaves what was there
+    std::string why;
+    EXPECT_EQ(sdk::SetSimulationValue(config, "sim_ad_faults", c.text, &why), c.ok);
+    EXPECT_EQ(config.faults, c.ok ? c.faults : sdk::kFaultTwice);
+    if (c.ok) EXPECT_EQ(sdk::AdFaultList(config.faults), c.text[0] == 'u' ? "fail_loads,unrequested" : c.text);
+    else EXPECT_NE(why.find("fail_loads"), std::string::npos) << why;
+  }
+  sdk::SimulationConfig config;
+  std::string why;
+  EXPECT_FALSE(sdk::SetSimulationNumber(config, "sim_ad_faults", 1, &why)) << "a number is not a fault list";
+  EXPECT_TRUE(sdk::SetSimulationValue(config, "sim_ad_late_s", "45"));
+  EXPECT_DOUBLE_EQ(config.lateSeconds, 45.0);
+  EXPECT_FALSE(sdk::SetSimulationValue(config, "sim_ad_late_s", "-1"));
+}
+
+TEST_F(SettingsTest, FaultsComeFromTheFile) {
+  WriteFile({{"sim_ad_faults", "late,twice"}, {"sim_ad_late_s", 12}});
+  const sdk::SimulationConfig c = Load().simulation;
+  EXPECT_EQ(c.faults, sdk::kFaultLate | sdk::kFaultTwice);
+  EXPECT_DOUBLE_EQ(c.lateSeconds, 12.0);
+}

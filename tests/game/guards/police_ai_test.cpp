@@ -206,6 +206,20 @@ TEST(PoliceAITest, StateTable) {
          EXPECT_GT(Peer::FirstStand(p), 0.0f);
          EXPECT_NEAR(Peer::SecondSweep(p), 4.0f, 1e-6f);
        }},
+      {"an alert between a catch and its arrest leaves the arrest to go on",
+       [](GuardScene& g, PoliceAI& p) {
+         g.Runner(PlayerType::AI, {0, 0, 5});
+         g.Frames(1, kDt);  // the sector sees it: CATCH
+         ASSERT_EQ(p.KOutpostAIState(), State::CATCH);
+         p.m_kSpecialPosList = {{0, 0, 0.3f}};
+         p.SetTrrigeStuckTypeEnter();
+       },
+       1, State::CATCH_WAIT,
+       [](GuardScene&, PoliceAI& p) {
+         EXPECT_EQ(p.KPoliceCheckType(), PoliceCheckType::NORMAL);
+         ASSERT_TRUE(p.KCatchPlayer());
+         EXPECT_TRUE(p.KCatchPlayer()->KAiPlayerStopThinkStatue()) << "the arrest halted the runner";
+       }},
       {"the look-around sweeps, then patrol takes over",
        [](GuardScene&, PoliceAI& p) {
          p.m_kSpecialPosList = {{0, 0, 0.3f}};

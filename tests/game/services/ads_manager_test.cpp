@@ -227,6 +227,9 @@ TEST_F(AdsManagerTest, EveryHandlerWritesItsLineAndReloadsInItsOrder) {
       EXPECT_EQ(AdEventCount("clicked"), clicksBefore);
     }
   }
+  EXPECT_FALSE(manager->isSuccessCallback()) << "a reward for a placement never requested raises nothing";
+  e.placementId = kRewardedId;
+  m.onReward(Ads(), e);
   EXPECT_TRUE(manager->isSuccessCallback()) << "the reward raised the flag";
 }
 
@@ -283,6 +286,28 @@ TEST_F(AdsManagerTest, ARewardWithNoActionOnlySendsItsEventAndReloads) {
   EXPECT_EQ(AdsManager::successCallback().size(), 1u);
 }
 
+TEST_F(AdsManagerTest, ARewardForAPlacementNeverRequestedPaysNothing) {
+  Start();
+  Frames(1);
+  int runs = 0;
+  AdsManager::successCallback().Replace([&] { ++runs; });
+  sdk::AdEventArgs stray;
+  stray.placementId = sdk::LocalAdMediation::kUnrequestedPlacement;
+  manager->onReward(Ads(), stray);
+  Frames(2);
+  EXPECT_EQ(runs, 0) << "no video of ours was rewarded";
+  EXPECT_EQ(AdEventCount("reward_received"), 0u);
+  EXPECT_NE(LogIndexOf("Developer onReward------->"), -1) << "the handler's line is still written";
+  EXPECT_EQ(engine::Debug::Sink().Count("a reward for a placement that was never requested; nothing is paid"), 1u);
+
+  sdk::AdEventArgs ours;
+  ours.placementId = kRewardedId;
+  manager->onReward(Ads(), ours);
+  Frames(1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(AdEventCount("reward_received"), 1u);
+}
+
 TEST_F(AdsManagerTest, AnActionThatMeetsAMissingObjectDoesNotStopTheOthers) {
   Start();
   Frames(1);
@@ -290,7 +315,9 @@ TEST_F(AdsManagerTest, AnActionThatMeetsAMissingObjectDoesNotStopTheOthers) {
   engine_->scene().Destroy(gone);
   Frames(1);
   AdsManager::successCallback().Replace([gone] { gone->SetActive(true); });
-  manager->onReward(Ads(), sdk::AdEventArgs{});
+  sdk::AdEventArgs e;
+  e.placementId = kRewardedId;
+  manager->onReward(Ads(), e);
   Frames(1);
   EXPECT_EQ(AdEventCount("reward_received"), 1u);
   EXPECT_EQ(engine::Debug::Sink().Count("MissingReference"), 1u);

@@ -156,6 +156,36 @@ TEST_F(FinishTriggerTest, ACaughtFinisherIsPassedOverSoTheCarStillLeaves) {
   EXPECT_TRUE(caught->gameObject().activeSelf());
 }
 
+TEST_F(FinishTriggerTest, FinishersSwitchedOffArePassedOverSoTheCarStillLeaves) {
+  Player* a = Ai();
+  Player* b = Ai();
+  ListMainLast();
+  Cross(*a);
+  Cross(*b);
+  game->CloseAIClick();  // the debug panel's control switches every rival off
+  Cross(*main);
+  EXPECT_EQ(game->m_EndJumpInCarCount, 3) << "both switched-off finishers' turns are counted and passed";
+  Boarding board = RunBoarding();
+  EXPECT_EQ(board.landed, (std::vector<const Player*>{a, b, main}));  // a and b were off already
+  EXPECT_GT(board.driveAt, 0);
+}
+
+TEST_F(FinishTriggerTest, ARivalCrossingRightAfterTheMainRunnerStillBoards) {
+  Player* first = Ai();
+  Player* close = Ai();  // crosses in the step after the main runner's, frozen by its arrival
+  ListMainLast();
+  Cross(*first);
+  Cross(*main);
+  ASSERT_TRUE(close->KAiPlayerStopThinkStatue());
+  Cross(*close);
+  ASSERT_EQ(game->m_kEndPlayers.size(), 3u);
+  EXPECT_EQ(game->m_kEndPlayers[2].Get(), close);
+  EXPECT_FALSE(close->KAiPlayerStopThinkStatue()) << "a finisher is not frozen";
+  Boarding board = RunBoarding();
+  EXPECT_EQ(board.landed, (std::vector<const Player*>{first, main, close}));
+  EXPECT_GT(board.driveAt, 0) << "the car leaves";
+}
+
 TEST_F(FinishTriggerTest, ARunnerAtTheJumpPointWithNobodyLeftToSendOnlyCounts) {
   ListMainLast();
   main->m_speed = 0;

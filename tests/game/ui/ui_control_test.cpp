@@ -65,8 +65,11 @@ class MemoryAnalytics {
   }
 };
 
+// The SDK's reward for the manager's own placement.
 void Reward() {
-  AdsManager::Instance()->onReward(sdk::Services::Ads(), sdk::AdEventArgs{});
+  sdk::AdEventArgs e;
+  e.placementId = AdsManager::Instance()->adsRewardedId;
+  AdsManager::Instance()->onReward(sdk::Services::Ads(), e);
 }
 
 TEST(Screens, WakeReadsMoneyRowsAndHidesTheDangerOverlay) {
