@@ -5,12 +5,16 @@ RUN_ARGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 5
 
-.PHONY: run test deps release dev test-release test-dev fuzz fuzz-smoke clean
+# make serve: the address to listen on (HOST=0.0.0.0 lets a phone on the same network play).
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+.PHONY: run test deps release dev test-release test-dev fuzz fuzz-smoke web serve web-size test-web clean
 
 run: deps release
 	./build/release/lockdown $(RUN_ARGS)
 
-test: deps test-release test-dev fuzz-smoke
+test: deps test-release test-dev fuzz-smoke test-web
 
 deps:
 	@bash scripts/install-deps
@@ -34,6 +38,26 @@ fuzz: deps
 
 fuzz-smoke: deps
 	FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS) FUZZ_BUILD_JOBS=$(JOBS) bash scripts/fuzz
+
+# The web build in build/web/: lockdown.js/.wasm/.data, the page, and brotli copies.
+web: deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	node web/tools/compress.mjs build/web
+
+serve: web
+	HOST=$(HOST) PORT=$(PORT) node web/tools/serve.mjs build/web
+
+web/node_modules/.package-lock.json: web/package-lock.json web/package.json
+	cd web && npm ci --no-audit --no-fund
+
+# Download size and start time against the budget (exit 1 when over).
+web-size: web web/node_modules/.package-lock.json
+	node web/tools/web-size.mjs
+
+# The browser test (headless Chromium) and the page's own unit tests.
+test-web: web web/node_modules/.package-lock.json
+	cd web && node --test test/*.test.mjs
 
 clean:
 	rm -rf build

@@ -20,9 +20,10 @@ class Trace {
   void Note(long frame, double t, const std::string& key, const nlohmann::json& value);
   // Every runner's position and state, for the summary line.
   static nlohmann::json RunnerSummary();
+  // The observable values now, by trace key (also the web build's test hook).
+  static std::map<std::string, nlohmann::json> Snapshot();
 
  private:
-  static std::map<std::string, nlohmann::json> Snapshot();
   std::ostream& out_;
   std::map<std::string, nlohmann::json> last_;
 };
