@@ -57,6 +57,7 @@ async function finger(page) {
   const cdp = await page.context().newCDPSession(page);
   return {
     down: (x, y) => cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] }),
+    move: (x, y) => cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y, id: 1 }] }),
     up: () => cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }),
   };
 }
@@ -129,6 +130,21 @@ test('a phone plays: load, start, hold to run, lift to stop, hide and come back'
   const gained = back.time - before.time;
   assert.ok(gained < 1.0, `the game clock went on by ${gained.toFixed(3)} s, not by the 1.5 s hidden`);
 
+  // The kept plan: a finger that keeps moving runs the route to the finish (jumps included),
+  // and the level is won.
+  const x0 = c.css.width / 2, y0 = c.css.height * 0.6;
+  await f.down(x0, y0);
+  for (let i = 0; ; i++) {
+    await f.move(x0 + (i % 2 ? 4 : -4), y0);
+    await page.waitForTimeout(100);
+    const st = await state(page);
+    if (st.state.phase === 'END') break;
+    assert.ok(i < 600, `the race ends within a minute; ${JSON.stringify(mainRunner(st))}`);
+  }
+  await f.up();
+  await waitFor(page, 'the win screen', (st) => st.state['screen.win'] === true, 30000);
+  await shot(page, '05-won');
+
   // Analytics lines reach the console and local storage.
   const stored = await page.evaluate(() => localStorage.getItem('lockdown-dash/analytics.jsonl'));
   assert.match(stored || '', /"category":"session_start"/);
@@ -150,7 +166,7 @@ test('a resize or a rotation keeps the canvas sharp, letterboxed to portrait', a
   assert.equal(c.height, Math.round(393 * PHONE.deviceScaleFactor));
   const s = await waitFor(page, 'the game to take the new size', (st) => st.screen[0] === c.width);
   assert.deepEqual(s.screen, [c.width, c.height]);
-  await shot(page, '05-landscape');
+  await shot(page, '06-landscape');
   assert.deepEqual(log.errors, []);
   await page.close();
 });
@@ -243,7 +259,7 @@ test('a browser without WebGL2 gets a clear message instead of the game', async 
   await page.waitForSelector('#message:not([hidden])');
   assert.match(await page.textContent('#message-text'), /needs WebGL 2/);
   assert.equal(await page.isVisible('#loading'), false);
-  await shot(page, '06-no-webgl2');
+  await shot(page, '07-no-webgl2');
   assert.deepEqual(log.errors, []);
   await page.close();
 });
