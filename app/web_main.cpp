@@ -3,8 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <GLES3/gl3.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "platform/web/analytics_log.h"
 #include "platform/web/browser_storage.h"
 #include "platform/web/console.h"
+#include "platform/render/gles_renderer.h"
 #include "platform/web/file_mirror.h"
 #include "sdk/services.h"
 #include "sdk/settings.h"
@@ -43,6 +43,7 @@ struct WebApp {
   app::FrameClock clock;
   engine::Engine engine;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
+  std::unique_ptr<platform::GlesRenderer> renderer;  // null without a WebGL2 context
   bool firstFrameDone = false;
   std::string reply;  // the last text handed to the page; valid until the next call
 };
@@ -105,15 +106,15 @@ void CreateContext(WebApp& a) {
     return;
   }
   emscripten_webgl_make_context_current(a.gl);
+  a.renderer = std::make_unique<platform::GlesRenderer>(engine::Application::assetsPath() + "/Sprites");
 }
 
 void DrawFrame(WebApp& a) {
-  if (!a.gl) return;
+  if (!a.renderer) return;
   int w = 0, h = 0;
   emscripten_get_canvas_element_size("#canvas", &w, &h);
-  glViewport(0, 0, w, h);
-  glClearColor(0.11f, 0.12f, 0.15f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  a.renderer->SetTargetSize(w > 0 ? w : 1, h > 0 ? h : 1);
+  a.renderer->RenderFrame(a.engine.scene());
 }
 
 void Frame(void* arg) {
