@@ -41,15 +41,13 @@ fuzz-smoke: deps
 
 # The web build in build/web/: lockdown.js/.wasm/.data, the page, and brotli copies.
 web: deps
-	NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
-	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
-	node web/tools/compress.mjs build/web
+	bash scripts/web-build $(JOBS)
 
 serve: web
 	HOST=$(HOST) PORT=$(PORT) node web/tools/serve.mjs build/web
 
 web/node_modules/.package-lock.json: web/package-lock.json web/package.json
-	cd web && npm ci --no-audit --no-fund
+	bash scripts/web-npm
 
 # Download size and start time against the budget (exit 1 when over).
 web-size: web web/node_modules/.package-lock.json
@@ -57,7 +55,8 @@ web-size: web web/node_modules/.package-lock.json
 
 # The browser test (headless Chromium) and the page's own unit tests.
 test-web: web web/node_modules/.package-lock.json
-	cd web && node --test test/*.test.mjs
+	@start=$$(date +%s); cd web && node --test test/*.test.mjs && \
+	  echo "test-web: browser and page tests passed in $$(( $$(date +%s) - start )) s"
 
 clean:
 	rm -rf build

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/frame_clock.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/touch_plan.h"
 #include "app/trace.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/core/application.h"
@@ -45,6 +47,9 @@ struct WebApp {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
   std::unique_ptr<platform::GlesRenderer> renderer;  // null without a WebGL2 context
   bool firstFrameDone = false;
+  // Set by the test hook's first step: from then on only the hook advances the game, by fixed
+  // frames, so a browser test plays the same frames however fast the machine is.
+  bool stepped = false;
   std::string reply;  // the last text handed to the page; valid until the next call
 };
 
@@ -120,8 +125,8 @@ void DrawFrame(WebApp& a) {
 void Frame(void* arg) {
   WebApp& a = *static_cast<WebApp*>(arg);
   double dt = a.clock.Advance(emscripten_get_now());
-  if (a.clock.paused()) return;
-  a.engine.Tick(static_cast<float>(dt));
+  if (a.clock.paused() || a.stepped) return;
+  app::RunFrame(a.engine, static_cast<float>(dt));
   DrawFrame(a);
   a.prefsMirror.Sync();
   if (!a.firstFrameDone) {
@@ -174,6 +179,21 @@ EMSCRIPTEN_KEEPALIVE void ld_page_visible(void* handle, int visible) {
     a.prefsMirror.Sync();
   }
 }
+
+// Test hook: plays `frames` fixed frames of the headless runner's length at once, with the
+// touches the page has fed so far. The browser's own frames stop advancing (and drawing) the
+// game from the first call on; ld_test_draw draws the scene as it stands.
+EMSCRIPTEN_KEEPALIVE void ld_test_step(void* handle, int frames) {
+  constexpr int kMaxFramesPerCall = 60 * 60 * 10;
+  WebApp& a = App(handle);
+  a.stepped = true;
+  if (frames <= 0) return;
+  for (int i = 0; i < std::min(frames, kMaxFramesPerCall); ++i)
+    app::RunFrame(a.engine, static_cast<float>(app::kPlanFrameSeconds));
+  a.prefsMirror.Sync();
+}
+
+EMSCRIPTEN_KEEPALIVE void ld_test_draw(void* handle) { DrawFrame(App(handle)); }
 
 // Test hook: the observable state (phase, screens, runners with their positions) as JSON.
 EMSCRIPTEN_KEEPALIVE const char* ld_test_state(void* handle) {

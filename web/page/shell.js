@@ -121,8 +121,10 @@
 
   var fingers = new FingerMap();
   var mouseDown = false;
+  var fed = 0;  // touches handed to the game, for the test hook
   function feed(kind, finger, clientX, clientY) {
     if (!app) return;
+    fed++;
     var p = toCanvas(clientX, clientY, canvas.getBoundingClientRect(), canvas.width, canvas.height);
     Module._ld_touch(app, kind, finger, p.x, p.y);
   }
@@ -261,6 +263,18 @@
       state: function () {
         return JSON.parse(Module.UTF8ToString(Module._ld_test_state(app)));
       },
+      // Fixed frames from now on: plays `frames` frames with the touches fed so far. The
+      // browser delivers input events on its own schedule, so a caller that has sent some
+      // passes how many touches the page must have fed first; false (nothing played) when the
+      // page has not seen them yet.
+      step: function (frames, afterFed) {
+        if (afterFed !== undefined && fed < afterFed) return false;
+        Module._ld_test_step(app, frames);
+        return true;
+      },
+      fed: function () { return fed; },
+      // Draws the game as it stands (stepped frames are not drawn, which keeps them fast).
+      draw: function () { Module._ld_test_draw(app); },
       // The widget's rectangle in client CSS pixels, or null when it is not shown.
       widget: function (name) {
         var r = JSON.parse(Module.UTF8ToString(Module.ccall('ld_widget_rect', 'number', ['number', 'string'], [app, name])));
@@ -310,6 +324,8 @@
           layout();
           if (document.hidden) setVisible(false);
           root.ldTest = testHook();
+          // A test that set this before the page loaded plays fixed frames from the first on.
+          if (root.ldTestStepped === true) root.ldTest.step(0);
           ready();
         }
       };

@@ -1,7 +1,6 @@
 // Shared by the browser test and the size check: the web build served on a loopback port and
-// Debian's Chromium driven by playwright-core with a fresh profile on a phone-sized viewport.
-import { mkdtempSync, rmSync, accessSync, constants } from 'node:fs';
-import os from 'node:os';
+// Debian's Chromium driven by playwright-core, with a fresh profile, on a phone-sized viewport.
+import { accessSync, constants } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -39,34 +38,35 @@ const CHROMIUM_ARGS = [
   '--disable-quic',
 ];
 
-// Starts the server and the browser; `close()` ends both and removes the profile.
-export async function openPhone(options = {}) {
+// A phone-like browser context: touch, a mobile viewport and a fractional pixel ratio unless
+// the options say otherwise.
+function contextOptions(options) {
+  return {
+    viewport: options.viewport || PHONE.viewport,
+    deviceScaleFactor: options.deviceScaleFactor || PHONE.deviceScaleFactor,
+    isMobile: options.isMobile !== false,
+    hasTouch: options.hasTouch !== false,
+  };
+}
+
+// Starts the server and the browser (a fresh profile of its own). `newContext()` gives a context
+// with storage and cache of its own, so tests do not see each other's prefs; `close()` ends the
+// browser and the server.
+export async function openBrowser() {
   const server = await startServer({ root: WEB_DIR, host: '127.0.0.1', port: 0 });
-  const profile = mkdtempSync(path.join(os.tmpdir(), 'lockdown-chromium-'));
-  let context;
+  let browser;
   try {
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: findChromium(),
-      headless: true,
-      args: CHROMIUM_ARGS,
-      viewport: options.viewport || PHONE.viewport,
-      deviceScaleFactor: options.deviceScaleFactor || PHONE.deviceScaleFactor,
-      isMobile: options.isMobile !== false,
-      hasTouch: options.hasTouch !== false,
-    });
+    browser = await chromium.launch({ executablePath: findChromium(), headless: true, args: CHROMIUM_ARGS });
   } catch (e) {
-    server.close();
-    rmSync(profile, { recursive: true, force: true });
+    await new Promise((r) => server.close(r));
     throw e;
   }
-  const url = `http://127.0.0.1:${server.address().port}/`;
   return {
-    context,
-    url,
+    url: `http://127.0.0.1:${server.address().port}/`,
+    newContext: (options = {}) => browser.newContext(contextOptions(options)),
     async close() {
-      await context.close();
+      await browser.close();
       await new Promise((r) => server.close(r));
-      rmSync(profile, { recursive: true, force: true });
     },
   };
 }

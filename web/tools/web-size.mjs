@@ -5,7 +5,7 @@
 //     Chromium on a phone viewport.
 // Prints one JSON line per file, then a summary line; exits 1 when over budget.
 import { compressDir } from './compress.mjs';
-import { openPhone, WEB_DIR } from '../test/browser.mjs';
+import { openBrowser, WEB_DIR } from '../test/browser.mjs';
 
 const MAX_FILE = 512 * 1024;
 const MAX_TOTAL = 1000 * 1000;
@@ -22,12 +22,14 @@ for (const f of files) {
 }
 if (total > MAX_TOTAL) over.push(`the download is ${total} bytes compressed (at most ${MAX_TOTAL})`);
 
-const phone = await openPhone();
+const browser = await openBrowser();
 const times = [];
 try {
   for (let i = 0; i < LOADS; i++) {
-    const page = await phone.context.newPage();
-    await page.goto(phone.url);
+    // A context of its own each time: nothing cached from the load before.
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(browser.url);
     const ms = await page.evaluate(
       () =>
         new Promise((resolve) => {
@@ -40,10 +42,10 @@ try {
         }),
     );
     times.push(ms);
-    await page.close();
+    await context.close();
   }
 } finally {
-  await phone.close();
+  await browser.close();
 }
 times.sort((a, b) => a - b);
 const median = times[Math.floor(times.length / 2)];
