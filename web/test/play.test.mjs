@@ -393,6 +393,24 @@ test('a damaged stored value plays from the defaults and is kept aside', async (
   await close();
 });
 
+test('analytics lines stay capped in local storage, the oldest leaving first', async () => {
+  const { page, log, close } = await openPage({
+    init: () => {
+      const old = [];
+      for (let i = 0; i < 250; i++) old.push(JSON.stringify({ category: 'old', seq: i }));
+      localStorage.setItem('lockdown-dash/analytics.jsonl', old.join('\n') + '\n');
+    },
+  });
+  await ready(page);
+  const lines = (await page.evaluate(() => localStorage.getItem('lockdown-dash/analytics.jsonl'))).trim().split('\n');
+  assert.equal(lines.length, 200, 'at most 200 lines are kept');
+  assert.match(lines[lines.length - 1], /"category":"session_start"/, 'the newest line is kept');
+  const oldest = JSON.parse(lines[0]);
+  assert.equal(oldest.seq, 51, 'the oldest lines left first');
+  assert.deepEqual(log.errors, []);
+  await close();
+});
+
 test('a browser without WebGL2 gets a clear message instead of the game', async () => {
   const { page, log, close } = await openPage({
     init: () => {
