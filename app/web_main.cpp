@@ -28,29 +28,77 @@
 #include "platform/web/browser_storage.h"
 #include "platform/web/console.h"
 #include "platform/render/gles_renderer.h"
-#include "platform/web/file_mirror.h"
+#include "platform/web/web_clock.h"
+#include "platform/web/web_storage.h"
 #include "sdk/services.h"
 #include "sdk/settings.h"
 
 namespace {
 
-constexpr const char* kDataDir = "/data";      // in-memory; mirrored to local storage
+constexpr const char* kDataDir = "/data";      // the engine's files; local storage keeps them
 constexpr const char* kAssetsDir = "/assets";  // packed into lockdown.data
+
+// The engine's renderer: each frame into the page's canvas, at the canvas's size. A test that
+// steps frames turns the drawing off and draws on request.
+class CanvasSink final : public engine::RenderSink {
+ public:
+  void RenderFrame(engine::Scene& scene) override {
+    if (drawing) Draw(scene);
+  }
+  void Draw(engine::Scene& scene) {
+    if (!renderer) return;
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    renderer->SetTargetSize(w > 0 ? w : 1, h > 0 ? h : 1);
+    renderer->RenderFrame(scene);
+  }
+
+  std::unique_ptr<platform::GlesRenderer> renderer;  // null without a WebGL2 context
+  bool drawing = true;
+};
+
+std::shared_ptr<CanvasSink> CreateCanvasSink() {
+  auto sink = std::make_shared<CanvasSink>();
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = false;
+  attrs.antialias = true;
+  attrs.depth = true;
+  attrs.stencil = false;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context("#canvas", &attrs);
+  if (gl <= 0) {
+    engine::Debug::LogError("web: no WebGL2 context; the game runs without a picture");
+    return sink;
+  }
+  emscripten_webgl_make_context_current(gl);
+  sink->renderer = std::make_unique<platform::GlesRenderer>(std::string(kAssetsDir) + "/Sprites");
+  return sink;
+}
 
 // Everything the page's calls reach; the page holds it as an opaque handle (Module.ldApp).
 struct WebApp {
-  platform::BrowserStorage storage{"lockdown-dash/"};
-  platform::FileMirror prefsMirror{storage, kDataDir, {"prefs.json", "prefs.json.damaged"}};
-  platform::AnalyticsLog analytics{storage};
+  platform::BrowserStorage entries{"lockdown-dash/"};
+  platform::AnalyticsLog analytics{entries};
   app::FrameClock clock;
-  engine::Engine engine;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
-  std::unique_ptr<platform::GlesRenderer> renderer;  // null without a WebGL2 context
+  std::shared_ptr<CanvasSink> sink = CreateCanvasSink();
+  engine::Engine engine{Def()};
   bool firstFrameDone = false;
   // Set by the test hook's first step: from then on only the hook advances the game, by fixed
   // frames, so a browser test plays the same frames however fast the machine is.
   bool stepped = false;
   std::string reply;  // the last text handed to the page; valid until the next call
+
+  engine::EngineDef Def() {
+    engine::EngineDef def;
+    def.storage = std::make_shared<platform::WebStorage>(entries, kDataDir);
+    def.clock = std::make_shared<platform::WebClock>();
+    def.renderSink = sink;
+    def.assetsPath = kAssetsDir;
+    def.persistentDataPath = kDataDir;
+    return def;
+  }
 };
 
 platform::ConsoleLevel ConsoleLevelOf(engine::LogLevel level) {
@@ -76,9 +124,6 @@ app::Options PageOptions(int argc, char** argv) {
 }
 
 void Configure(WebApp& a, const app::Options& options) {
-  engine::Application::SetAssetsPath(kAssetsDir);
-  engine::Application::SetPersistentDataPath(kDataDir);
-  a.prefsMirror.Restore();
   engine::PlayerPrefs::SetStorePath(std::string(kDataDir) + "/prefs.json");
   engine::PlayerPrefs::Load();
   if (options.level) engine::PlayerPrefs::SetInt("NowLevel", *options.level);
@@ -95,40 +140,11 @@ void Configure(WebApp& a, const app::Options& options) {
   sdk::Services::InstallLocal(settings, std::move(analytics));
 }
 
-void CreateContext(WebApp& a) {
-  EmscriptenWebGLContextAttributes attrs;
-  emscripten_webgl_init_context_attributes(&attrs);
-  attrs.majorVersion = 2;
-  attrs.minorVersion = 0;
-  attrs.alpha = false;
-  attrs.antialias = true;
-  attrs.depth = true;
-  attrs.stencil = false;
-  a.gl = emscripten_webgl_create_context("#canvas", &attrs);
-  if (a.gl <= 0) {
-    engine::Debug::LogError("web: no WebGL2 context; the game runs without a picture");
-    a.gl = 0;
-    return;
-  }
-  emscripten_webgl_make_context_current(a.gl);
-  a.renderer = std::make_unique<platform::GlesRenderer>(engine::Application::assetsPath() + "/Sprites");
-}
-
-void DrawFrame(WebApp& a) {
-  if (!a.renderer) return;
-  int w = 0, h = 0;
-  emscripten_get_canvas_element_size("#canvas", &w, &h);
-  a.renderer->SetTargetSize(w > 0 ? w : 1, h > 0 ? h : 1);
-  a.renderer->RenderFrame(a.engine.scene());
-}
-
 void Frame(void* arg) {
   WebApp& a = *static_cast<WebApp*>(arg);
   double dt = a.clock.Advance(emscripten_get_now());
   if (a.clock.paused() || a.stepped) return;
   app::RunFrame(a.engine, static_cast<float>(dt));
-  DrawFrame(a);
-  a.prefsMirror.Sync();
   if (!a.firstFrameDone) {
     a.firstFrameDone = true;
     // The first frame that takes touches: the page drops its loading screen and marks the time.
@@ -176,7 +192,6 @@ EMSCRIPTEN_KEEPALIVE void ld_page_visible(void* handle, int visible) {
   } else {
     a.clock.Pause();
     emscripten_pause_main_loop();
-    a.prefsMirror.Sync();
   }
 }
 
@@ -187,13 +202,16 @@ EMSCRIPTEN_KEEPALIVE void ld_test_step(void* handle, int frames) {
   constexpr int kMaxFramesPerCall = 60 * 60 * 10;
   WebApp& a = App(handle);
   a.stepped = true;
+  a.sink->drawing = false;
   if (frames <= 0) return;
   for (int i = 0; i < std::min(frames, kMaxFramesPerCall); ++i)
     app::RunFrame(a.engine, static_cast<float>(app::kPlanFrameSeconds));
-  a.prefsMirror.Sync();
 }
 
-EMSCRIPTEN_KEEPALIVE void ld_test_draw(void* handle) { DrawFrame(App(handle)); }
+EMSCRIPTEN_KEEPALIVE void ld_test_draw(void* handle) {
+  WebApp& a = App(handle);
+  a.sink->Draw(a.engine.scene());
+}
 
 // Test hook: the observable state (phase, screens, runners with their positions) as JSON.
 EMSCRIPTEN_KEEPALIVE const char* ld_test_state(void* handle) {
@@ -239,7 +257,6 @@ int main(int argc, char** argv) {
   auto* a = new WebApp();
   Configure(*a, options);
   engine::Random::InitState(options.seed);
-  CreateContext(*a);
   int w = 1080, h = 1920;
   emscripten_get_canvas_element_size("#canvas", &w, &h);
   app::StartFrontEnd(a->engine, w > 0 ? w : 1080, h > 0 ? h : 1920);

@@ -366,8 +366,10 @@ test('a browser that refuses storage still plays, with one console warning', asy
   await p.until('lost screen', (st) => st.state['screen.lost'] === true, 20);
   await p.tapWidget('RetryButton');
   await p.until('level built again', (st) => st.state['screen.start'] === true, 5);
-  const storageWarnings = log.warnings.filter((w) => w.startsWith('storage:'));
+  // One warning for the refusal, none for each save that stayed in memory.
+  const storageWarnings = log.warnings.filter((w) => /storage|prefs|save/i.test(w));
   assert.equal(storageWarnings.length, 1, storageWarnings.join('\n'));
+  assert.match(storageWarnings[0], /^storage: .*for this visit only/);
   assert.deepEqual(log.errors, []);
   await close();
 });
