@@ -8,12 +8,16 @@ FUZZ_SMOKE_SECONDS ?= 5
 SOAK_LEVELS ?= 10000
 SOAK_JOBS ?= 4
 
-.PHONY: run test deps check-deps release dev test-release test-dev fuzz fuzz-smoke soak clean bench bench-instr
+# make serve: the address to listen on (HOST=0.0.0.0 lets a phone on the same network play).
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+.PHONY: run test deps check-deps release dev test-release test-dev fuzz fuzz-smoke soak web serve web-size test-web clean bench bench-instr
 
 run: deps release
 	./build/release/lockdown $(RUN_ARGS)
 
-test: deps check-deps test-release test-dev fuzz-smoke
+test: deps check-deps test-release test-dev fuzz-smoke test-web
 
 deps:
 	@bash scripts/install-deps
@@ -46,6 +50,25 @@ fuzz-smoke: deps
 # Recordings of levels that hung, did not reproduce or overpaid go to build/soak/.
 soak: deps release
 	./build/release/lockdown-soak --levels $(SOAK_LEVELS) --jobs $(SOAK_JOBS) --keep build/soak
+
+# The web build in build/web/: lockdown.js/.wasm/.data, the page, and brotli copies.
+web: deps
+	bash scripts/web-build $(JOBS)
+
+serve: web
+	HOST=$(HOST) PORT=$(PORT) node web/tools/serve.mjs build/web
+
+web/node_modules/.package-lock.json: web/package-lock.json web/package.json
+	bash scripts/web-npm
+
+# Download size and start time against the budget (exit 1 when over).
+web-size: web web/node_modules/.package-lock.json
+	node web/tools/web-size.mjs
+
+# The browser test (headless Chromium) and the page's own unit tests.
+test-web: web web/node_modules/.package-lock.json
+	@start=$$(date +%s); cd web && node --test test/*.test.mjs && \
+	  echo "test-web: browser and page tests passed in $$(( $$(date +%s) - start )) s"
 
 clean:
 	rm -rf build

@@ -21,9 +21,10 @@ class Trace {
   void Note(long frame, double t, const std::string& key, const nlohmann::json& value);
   // Every runner's position and state, for the summary line.
   static nlohmann::json RunnerSummary();
+  // The observable values now, by trace key (also the web build's test hook).
+  static std::map<std::string, nlohmann::json> Snapshot();
 
  private:
-  static std::map<std::string, nlohmann::json> Snapshot();
   void AdLines(long frame, double t);
   std::ostream& out_;
   std::map<std::string, nlohmann::json> last_;

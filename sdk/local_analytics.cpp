@@ -252,6 +252,7 @@ void LocalAnalytics::Emit(const Held& held) {
                          {"seq", seq_++},           {"category", CategoryOf(held.kind)}};
   if (held.fields.is_object()) line.update(held.fields);
   AnalyticsRecord record{held.kind, engine::ToJsonText(line)};
+  if (options_.onLine) options_.onLine(record.line);
   if (options_.writeFile) {
     if (unwritten_.size() >= kMaxUnwritten) {
       unwritten_.pop_front();

@@ -33,6 +33,9 @@ class LocalAnalytics final : public Analytics {
     std::vector<std::string> platforms{"android", "ios", "web", "desktop"};
     std::string platform = "desktop";  // whose build entry the lines carry
     Clock clock;              // null: the engine's clock; drives the wall-clock flush only
+    // Called with each line as it is made, before any flush (the web build's console and
+    // local-storage log); null: none.
+    std::function<void(const std::string& line)> onLine;
   };
 
   static constexpr const char* kFileName = "analytics.jsonl";

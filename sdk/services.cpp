@@ -74,9 +74,13 @@ bool Services::Install(std::unique_ptr<AdMediation> ads, std::unique_ptr<sdk::An
 }
 
 bool Services::InstallLocal(const sdk::Settings& settings, const std::string& dataDir) {
-  if (RefuseWhilePumping("InstallLocal")) return false;
   LocalAnalytics::Options options;
   options.dataDir = dataDir;
+  return InstallLocal(settings, std::move(options));
+}
+
+bool Services::InstallLocal(const sdk::Settings& settings, LocalAnalytics::Options options) {
+  if (RefuseWhilePumping("InstallLocal")) return false;
   auto analytics = std::make_unique<LocalAnalytics>(std::move(options));
   std::vector<std::string> secrets;
   for (const auto* v : {&settings.appId, &settings.appKey, &settings.rewardedPlacementId,

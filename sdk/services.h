@@ -10,12 +10,12 @@
 
 #include "sdk/ad_mediation.h"
 #include "sdk/analytics.h"
+#include "sdk/local_analytics.h"
 #include "sdk/settings.h"
 
 namespace sdk {
 
 class LocalAdMediation;
-class LocalAnalytics;
 
 class Services {
  public:
@@ -34,6 +34,9 @@ class Services {
   // Local SDKs from the settings: the ad SDK simulates settings.simulation, analytics writes to
   // dataDir (empty: the application's data folder) and never writes the settings' credentials.
   static bool InstallLocal(const sdk::Settings& settings, const std::string& dataDir = {});
+  // The same with the analytics options given (platform, in memory only, a line callback); their
+  // dataDir is used as above.
+  static bool InstallLocal(const sdk::Settings& settings, LocalAnalytics::Options analyticsOptions);
 
   // The installed SDKs when they are the local ones, else null: records for tests and run reports.
   static LocalAdMediation* LocalAds();

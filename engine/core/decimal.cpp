@@ -1,8 +1,9 @@
 #include "engine/core/decimal.h"
 
-#include <charconv>
+#include <cerrno>
 #include <cmath>
-#include <system_error>
+#include <cstdlib>
+#include <string>
 
 namespace engine {
 namespace {
@@ -34,9 +35,14 @@ bool ParseDecimal(std::string_view text, double& out) {
     if (!Digits(text, i)) return false;
   }
   if (i != text.size()) return false;
-  double v = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return false;
+  // strtod on the checked text, not from_chars: the web build's C++ library has no
+  // floating-point from_chars. The grammar above leaves strtod no form of its own to accept,
+  // and out-of-range values (ERANGE) are refused as from_chars refuses them.
+  const std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(copy.c_str(), &end);
+  if (errno == ERANGE || end != copy.c_str() + copy.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

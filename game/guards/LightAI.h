@@ -12,7 +12,7 @@
 #include "game/guards/AIBase.h"
 
 namespace engine {
-class Material;
+struct Material;
 class Prefab;
 }  // namespace engine
 

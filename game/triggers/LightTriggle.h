@@ -10,7 +10,7 @@
 #include "game/triggers/TriggleBase.h"
 
 namespace engine {
-class Material;
+struct Material;
 class MeshRenderer;
 class Prefab;
 }  // namespace engine

@@ -132,13 +132,16 @@ std::string PosixStorage::Replace(const std::string& path, std::string_view text
 engine::Storage::MoveOutcome PosixStorage::MoveWithoutReplacing(const std::string& from, const std::string& to) {
   MoveOutcome out;
   int err = 0;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-    err = errno;
-    if (err == EINVAL || err == ENOSYS) {
-      // A file system without RENAME_NOREPLACE: a hard link refuses a taken name as well.
-      err = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-      if (err == 0) ::unlink(from.c_str());
-    }
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) err = errno;
+  const bool linkInstead = err == EINVAL || err == ENOSYS;
+#else
+  const bool linkInstead = true;  // a C library without renameat2 (emscripten's, the BSDs')
+#endif
+  if (linkInstead) {
+    // A file system without RENAME_NOREPLACE: a hard link refuses a taken name as well.
+    err = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (err == 0) ::unlink(from.c_str());
   }
   out.moved = err == 0;
   out.taken = err == EEXIST;

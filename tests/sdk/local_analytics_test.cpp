@@ -226,6 +226,31 @@ TEST_F(AnalyticsTest, InMemoryOnlyWritesNoFile) {
   EXPECT_EQ(a.Records()[1].kind, sdk::AnalyticsRecord::Kind::Design);
 }
 
+TEST_F(AnalyticsTest, TheLineCallbackSeesEveryLineAsMadeWithCredentialsRedacted) {
+  LocalAnalytics::Options o = Opts();
+  o.writeFile = false;
+  o.platform = "web";
+  std::vector<std::string> seen;
+  o.onLine = [&](const std::string& line) { seen.push_back(line); };
+  LocalAnalytics a(o);
+  a.SetRedactedValues({kRewardedId});
+  a.AddDesignEvent("early");  // held until Initialize, then passed on after the session start
+  EXPECT_TRUE(seen.empty());
+  a.Initialize();
+  a.AddAdEvent(sdk::AdAction::Show, sdk::AdType::RewardedVideo, "1", kRewardedId);
+  ASSERT_EQ(seen.size(), 3u) << "lines reach the callback without waiting for a flush";
+  a.Shutdown();
+  ASSERT_EQ(seen.size(), 4u);
+  ASSERT_EQ(a.Records().size(), seen.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i], a.Records()[i].line);
+    EXPECT_EQ(seen[i].find(kRewardedId), std::string::npos) << seen[i];
+    EXPECT_EQ(Json::parse(seen[i])["platform"], "web");
+  }
+  EXPECT_EQ(Json::parse(seen[1])["event_id"], "early");
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
 // ---- build entries ----
 
 TEST_F(AnalyticsTest, LinesCarryTheRunningPlatformsBuildEntry) {
