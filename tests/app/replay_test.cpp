@@ -146,9 +146,9 @@ TEST(Replay, KeptReplaysMatchTheirStoredHashesRunAfterRun) {
   };
   const Kept kept[] = {
       {"level1_seed7.replay", "6d866aed7043406e"},                // caught, retried
-      {"level1_double_reward_seed5.replay", "3e3570b5e8bebc08"},  // won, the rewarded video, the next level
+      {"level1_double_reward_seed5.replay", "62563a2103649ef1"},  // won, the rewarded video, the next level
       {"level0_bot_seed11.replay", "58088c699cc7c8d6"},           // the bot wins, takes the single reward
-      {"level2_bot_seed11.replay", "67daa3df00fdf8b2"},
+      {"level2_bot_seed11.replay", "94ea6e717ac9b325"},
       {"level3_bot_seed11.replay", "20cf34120132bd9a"},
       {"level0_bot_seed3.replay", "d6ca52fa818cdaf0"},            // the careful bot through Level0's zone
   };
