@@ -32,6 +32,45 @@ def box_trigger(size, center=(0, 0, 0)):
     return {"type": "BoxCollider", "isTrigger": True, "size": [round(v, 4) for v in size], "center": list(center)}
 
 
+def searchlight_obj(n, lid, x, speed=3.0, start=30.4, span=6.5):
+    """A searchlight whose spot circles a loop on the floor, crossing the route at x and at
+    x + span and running along both side walls between; its sector (a small circle at eye
+    height) and its lit patch catch a runner in the open. Both crossings must be on open floor."""
+    loop = [[x, 0.03, -5.5], [x, 0.03, 0], [x, 0.03, 5.5], [x + span, 0.03, 5.5], [x + span, 0.03, 0],
+            [x + span, 0.03, -5.5]]
+    return obj(f"Searchlight{n}", comps=[
+        {"type": "LightAI", "m_kSectorView": "Spot/Eye", "LightFollow": "Spot", "m_iSourceId": lid,
+         "m_mat": ["Materials/ViewNormal", "Materials/ViewAlarm"]}], children=[
+        obj("LightPath", comps=[{"type": "PathCreator", "points": loop, "isClosed": True}]),
+        obj("Spot", tuple(loop[0]), comps=[
+            {"type": "PathFollower", "pathSource": "../LightPath", "endOfPathInstruction": "Loop", "speed": speed,
+             "distanceTravelled": start, "index": 0},
+            {"type": "lightpos", "m_kLightLine": "../Beam", "LightGround": "../Ground"}], children=[
+            obj("Eye", (0, 1, 0), comps=[
+                {"type": "SectorView", "viewAngle": 360, "viewRadius": 0.8, "meshResolution": 0.1,
+                 "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "obstacleMask": 768, "targetMask": 256,
+                 "viewMeshFilter": "ViewMesh", "m_kNowMeshRender": "ViewMesh", "m_kAiBase": "../..",
+                 "m_kOutpostType": "DY_LIGHT"}], children=[
+                obj("ViewMesh", comps=[{"type": "MeshFilter"},
+                                       {"type": "MeshRenderer", "sharedMaterial": "Materials/ViewNormal"}]),
+            ]),
+            obj("Patch", (0, 1, 0), layer="Trigger", comps=[
+                {"type": "LightTriggle", "m_kLightAi": "../..", "m_mesh": ".",
+                 "m_materials": ["Materials/LightPatch", "Materials/LightPatchAlarm"]},
+                box_trigger((1.2, 2, 1.2)),
+                {"type": "Primitive", "shape": "Cylinder", "size": [1.2, 0.02, 1.2], "center": [0, -0.97, 0]},
+                {"type": "MeshRenderer", "sharedMaterial": "Materials/LightPatch"}]),
+        ]),
+        obj("Beam", comps=[{"type": "LineRenderer", "positions": [[x, 0.03, -5], [x, 6, 6]],
+                            "startWidth": 1.2, "endWidth": 0.2,
+                            "startColor": [1, 0.95, 0.6, 0.35], "endColor": [1, 0.95, 0.6, 0.05]}]),
+        obj("Ground", tuple(loop[0]), comps=[
+            {"type": "Primitive", "shape": "Cylinder", "size": [1.8, 0.01, 1.8], "material": "Materials/LightPatch"}]),
+        obj("Lamp", (x, 6, 6), comps=[
+            {"type": "Primitive", "shape": "Sphere", "size": [0.5, 0.5, 0.5], "material": "Materials/ViewNormal"}]),
+    ])
+
+
 class Level:
     """One level under construction. Methods that lay out the route advance the runner's
     position (`x` is the centre of its body where the last corner turned it, `y` its feet)."""
@@ -220,44 +259,10 @@ class Level:
             box_trigger((0.5, 2, 6))]))
 
     def searchlight(self, x, speed=3.0, start=30.4, span=6.5):
-        """A searchlight whose spot circles a loop on the floor, crossing the route at x and at
-        x + span and running along both side walls between; its sector (a small circle at eye
-        height) and its lit patch catch a runner in the open. Both crossings must be on open floor."""
+        """Adds a searchlight_obj; its id is returned for zones to name."""
         n = len(self.lights)
         lid = n + 1
-        loop = [[x, 0.03, -5.5], [x, 0.03, 0], [x, 0.03, 5.5], [x + span, 0.03, 5.5], [x + span, 0.03, 0],
-                [x + span, 0.03, -5.5]]
-        self.lights.append(obj(f"Searchlight{n}", comps=[
-            {"type": "LightAI", "m_kSectorView": "Spot/Eye", "LightFollow": "Spot", "m_iSourceId": lid,
-             "m_mat": ["Materials/ViewNormal", "Materials/ViewAlarm"]}], children=[
-            obj("LightPath", comps=[{"type": "PathCreator", "points": loop, "isClosed": True}]),
-            obj("Spot", tuple(loop[0]), comps=[
-                {"type": "PathFollower", "pathSource": "../LightPath", "endOfPathInstruction": "Loop", "speed": speed,
-                 "distanceTravelled": start, "index": 0},
-                {"type": "lightpos", "m_kLightLine": "../Beam", "LightGround": "../Ground"}], children=[
-                obj("Eye", (0, 1, 0), comps=[
-                    {"type": "SectorView", "viewAngle": 360, "viewRadius": 0.8, "meshResolution": 0.1,
-                     "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "obstacleMask": 768, "targetMask": 256,
-                     "viewMeshFilter": "ViewMesh", "m_kNowMeshRender": "ViewMesh", "m_kAiBase": "../..",
-                     "m_kOutpostType": "DY_LIGHT"}], children=[
-                    obj("ViewMesh", comps=[{"type": "MeshFilter"},
-                                           {"type": "MeshRenderer", "sharedMaterial": "Materials/ViewNormal"}]),
-                ]),
-                obj("Patch", (0, 1, 0), layer="Trigger", comps=[
-                    {"type": "LightTriggle", "m_kLightAi": "../..", "m_mesh": ".",
-                     "m_materials": ["Materials/LightPatch", "Materials/LightPatchAlarm"]},
-                    box_trigger((1.2, 2, 1.2)),
-                    {"type": "Primitive", "shape": "Cylinder", "size": [1.2, 0.02, 1.2], "center": [0, -0.97, 0]},
-                    {"type": "MeshRenderer", "sharedMaterial": "Materials/LightPatch"}]),
-            ]),
-            obj("Beam", comps=[{"type": "LineRenderer", "positions": [[x, 0.03, -5], [x, 6, 6]],
-                                "startWidth": 1.2, "endWidth": 0.2,
-                                "startColor": [1, 0.95, 0.6, 0.35], "endColor": [1, 0.95, 0.6, 0.05]}]),
-            obj("Ground", tuple(loop[0]), comps=[
-                {"type": "Primitive", "shape": "Cylinder", "size": [1.8, 0.01, 1.8], "material": "Materials/LightPatch"}]),
-            obj("Lamp", (x, 6, 6), comps=[
-                {"type": "Primitive", "shape": "Sphere", "size": [0.5, 0.5, 0.5], "material": "Materials/ViewNormal"}]),
-        ]))
+        self.lights.append(searchlight_obj(n, lid, x, speed, start, span))
         return lid
 
     # --- the end ---

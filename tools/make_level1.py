@@ -13,7 +13,7 @@ Run from the repository root: python3 tools/make_level1.py
 """
 import json
 
-from leveldesign import box_trigger, obj
+from leveldesign import box_trigger, obj, searchlight_obj
 
 Y0 = 0.0
 
@@ -153,40 +153,7 @@ props = obj("Props", children=[
 # reach) and along the near side wall. The spot's sector (a small circle at eye height) and its
 # lit patch both catch a runner in the open. Its start on the loop keeps it under the wall while a
 # runner that never stops passes x = -19.
-LIGHT_X = -19
-LIGHT_LOOP = [[LIGHT_X, 0.03, -5.5], [LIGHT_X, 0.03, 0], [LIGHT_X, 0.03, 5.5], [-12.5, 0.03, 5.5], [-12.5, 0.03, 0],
-              [-12.5, 0.03, -5.5]]
-searchlight = obj("Searchlight0", comps=[
-    {"type": "LightAI", "m_kSectorView": "Spot/Eye", "LightFollow": "Spot", "m_iSourceId": 1,
-     "m_mat": ["Materials/ViewNormal", "Materials/ViewAlarm"]}], children=[
-    obj("LightPath", comps=[{"type": "PathCreator", "points": LIGHT_LOOP, "isClosed": True}]),
-    obj("Spot", tuple(LIGHT_LOOP[0]), comps=[
-        {"type": "PathFollower", "pathSource": "../LightPath", "endOfPathInstruction": "Loop", "speed": 3,
-         "distanceTravelled": 30.4, "index": 0},
-        {"type": "lightpos", "m_kLightLine": "../Beam", "LightGround": "../Ground"}], children=[
-        obj("Eye", (0, 1, 0), comps=[
-            {"type": "SectorView", "viewAngle": 360, "viewRadius": 0.8, "meshResolution": 0.1,
-             "edgeResolveIterations": 4, "edgeDstThreshold": 0.5, "obstacleMask": 768, "targetMask": 256,
-             "viewMeshFilter": "ViewMesh", "m_kNowMeshRender": "ViewMesh", "m_kAiBase": "../..",
-             "m_kOutpostType": "DY_LIGHT"}], children=[
-            obj("ViewMesh", comps=[{"type": "MeshFilter"}, {"type": "MeshRenderer", "sharedMaterial": "Materials/ViewNormal"}]),
-        ]),
-        obj("Patch", (0, 1, 0), layer="Trigger", comps=[
-            {"type": "LightTriggle", "m_kLightAi": "../..", "m_mesh": ".",
-             "m_materials": ["Materials/LightPatch", "Materials/LightPatchAlarm"]},
-            box_trigger((1.2, 2, 1.2)),
-            {"type": "Primitive", "shape": "Cylinder", "size": [1.2, 0.02, 1.2], "center": [0, -0.97, 0]},
-            {"type": "MeshRenderer", "sharedMaterial": "Materials/LightPatch"}]),
-    ]),
-    # The beam from the lamp high on the far side wall down to the spot.
-    obj("Beam", comps=[{"type": "LineRenderer", "positions": [[LIGHT_X, 0.03, -5], [LIGHT_X, 6, 6]],
-                         "startWidth": 1.2, "endWidth": 0.2,
-                         "startColor": [1, 0.95, 0.6, 0.35], "endColor": [1, 0.95, 0.6, 0.05]}]),
-    obj("Ground", tuple(LIGHT_LOOP[0]), comps=[
-        {"type": "Primitive", "shape": "Cylinder", "size": [1.8, 0.01, 1.8], "material": "Materials/LightPatch"}]),
-    obj("Lamp", (LIGHT_X, 6, 6), comps=[
-        {"type": "Primitive", "shape": "Sphere", "size": [0.5, 0.5, 0.5], "material": "Materials/ViewNormal"}]),
-])
+searchlight = searchlight_obj(0, 1, x=-19, speed=3)
 
 level = {
     "name": "Level1",
