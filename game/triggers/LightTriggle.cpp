@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/flow/GameEntrance.h"
 #include "game/guards/LightAI.h"
 #include "game/runners/ArrestPolice.h"
 #include "game/runners/Player.h"
@@ -35,9 +36,13 @@ void LightTriggle::Catch(engine::Collider& other) {
   m_kLightAi->LightMoveStateChange(true, other.transform().position());
   GetComponent<engine::Collider>()->SetEnabled(false);
   runner.SetTouchControlState(true);
-  if (!LightAI::SpawnArrestGuard(PolicePref, runner)) return;  // logged; the catch stops here
+  engine::Ref<ArrestPolice> guard = LightAI::SpawnArrestGuard(PolicePref, runner);
+  if (!guard) return;  // logged; the catch stops here
   m_iCatchTime = kRearmTime;
   runner.m_kPlayerCotroller->SetEnabled(false);
+  // Listed like every catcher's arrest guard, so the next level's build switches it off: left
+  // running, it would finish its arrest on a runner that level's build has destroyed.
+  runner.m_kGameEntrance->m_kArrestPoliceList.push_back(guard);
 }
 
 void LightTriggle::Update() {

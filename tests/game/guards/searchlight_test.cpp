@@ -168,7 +168,8 @@ TEST_F(LitPatchTest, AHiddenRunnerIsCaughtOnTheFirstStayAfterItLeavesItsHideSpot
   EXPECT_FALSE(box->enabled());
   EXPECT_TRUE(follower->IsStop);
   EXPECT_NEAR(patch->CatchTime(), 1.0f, 2 * kFrame);
-  EXPECT_TRUE(g.s.game->m_kArrestPoliceList.empty()) << "the patch's arrest guard is not listed";
+  ASSERT_EQ(g.s.game->m_kArrestPoliceList.size(), 1u) << "the patch's arrest guard is listed, as every catcher's is";
+  EXPECT_EQ(g.s.game->m_kArrestPoliceList[0]->m_kPlayer.Get(), &r);
 }
 
 TEST_F(LitPatchTest, ReArmsOneSecondAfterACatchAndKeepsCountingDown) {
