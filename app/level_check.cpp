@@ -1,5 +1,6 @@
 #include "app/level_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -15,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_system.h"
 #include "game/flow/ArtLevelClone.h"
@@ -22,12 +24,14 @@
 #include "game/flow/GameSceneLevel.h"
 #include "game/flow/IDdata.h"
 #include "game/guards/LightAI.h"
+#include "game/guards/PathFollower.h"
 #include "game/guards/PoliceAI.h"
 #include "game/guards/SectorView.h"
 #include "game/runners/Player.h"
 #include "game/triggers/ChangeForwardTriggle.h"
 #include "game/triggers/CorverOpenTriggle.h"
 #include "game/triggers/EndStriggle.h"
+#include "game/triggers/LightTriggle.h"
 #include "game/triggers/PoliceTriggle.h"
 #include "game/triggers/ZoneTriggle.h"
 #include "game/triggers/TriggleBase.h"
@@ -210,6 +214,41 @@ void CheckFinish(GameSceneLevel& level, const TemplateOrigins& at, Findings& out
     out.Add(at.Of(holder), "the trigger holder has no child \"JumpToCarTriggle\": finishers have no car to jump to");
 }
 
+// A searchlight's lit patch must stay on open floor all round its loop: under a block or past a
+// side wall it lights nothing a player sees and catches no one. At each sampled point of the loop
+// a ray from above the patch's centre and rim has to meet the floor at the spot's own height.
+void CheckLightLoops(const GameSceneLevel& level, const TemplateOrigins& at, Findings& out) {
+  const int mask = engine::LayerMask::GetMask({"Obstacle"});
+  for (const auto& ref : level.m_kLightAiList) {
+    const LightAI* light = ref.Get();
+    if (!light || !light->LightFollow || !light->LightFollow->pathSource) continue;
+    float rim = 0;
+    for (const auto& patch : light->gameObject().GetComponentsInChildren<LightTriggle>(true))
+      if (engine::Ref<engine::BoxCollider> box = patch->gameObject().GetComponent<engine::BoxCollider>())
+        rim = std::max(rim, std::max(std::fabs(box->size().x), std::fabs(box->size().z)) / 2);
+    const engine::VertexPath& path = light->LightFollow->pathSource->path();
+    const engine::Vector3 offsets[] = {{0, 0, 0}, {rim, 0, 0}, {-rim, 0, 0}, {0, 0, rim}, {0, 0, -rim}};
+    for (int i = 0; i < path.NumPoints(); ++i) {
+      const engine::Vector3 spot = path.GetPoint(i);
+      std::string fault;
+      for (const engine::Vector3& off : offsets) {
+        const engine::Vector3 probe = spot + off;
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(probe + engine::Vector3(0, 50, 0), engine::Vector3(0, -1, 0), hit, 100, mask,
+                                      engine::QueryTriggerInteraction::Ignore))
+          fault = "leaves the yard: no floor under its lit patch at (" + Num(probe.x) + ", " + Num(probe.z) + ")";
+        else if (hit.point.y > spot.y + kSurfaceTolerance)
+          fault = "runs under \"" + (hit.collider ? hit.collider->gameObject().name() : std::string()) +
+                  "\" at (" + Num(probe.x) + ", " + Num(probe.z) + "), where its lit patch is hidden";
+        if (!fault.empty()) break;
+      }
+      if (fault.empty()) continue;
+      out.Add(at.Of(light->transform()), "searchlight \"" + light->gameObject().name() + "\" " + fault);
+      break;  // one finding per light
+    }
+  }
+}
+
 // The arrest guard runs in a straight line from where it appears to within its attack range of
 // the runner's arrest point; a wall on that line is one it would run through (or never get
 // past). Each frame of the walk, every sector that could see the runner (were it not unseen)
@@ -323,8 +362,11 @@ void WalkTheRoute(GameEntrance& game, GameSceneLevel& level, const TemplateOrigi
   if (!main) return;
   const JsonOrigin levelAt = at.Of(level.transform());
   TriggerLog& log = main->gameObject().AddComponent<TriggerLog>();
-  // An unseen runner: guards' view rays look for this object, so the route itself is walked.
+  // An unseen runner: guards' view rays look for this object, and lit patches catch the body
+  // they touch, so both go dark and the route itself is walked.
   if (main->m_OverLapColler) main->m_OverLapColler->SetActive(false);
+  for (const auto& patch : level.gameObject().GetComponentsInChildren<LightTriggle>(true))
+    patch->gameObject().SetActive(false);
 
   std::vector<engine::Vector3> route;
   for (const auto& p : level.m_kRoleFowardPostionList) route.push_back(p ? p->position() : engine::Vector3());
@@ -442,6 +484,7 @@ void CheckLevel(int index, Findings& out) {
   at.Add(level->transform(), LevelPath(index));
   CheckIds(*level, at, out);
   CheckFinish(*level, at, out);
+  CheckLightLoops(*level, at, out);
   WalkTheRoute(*game, *level, at, out);
 }
 

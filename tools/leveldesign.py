@@ -32,12 +32,24 @@ def box_trigger(size, center=(0, 0, 0)):
     return {"type": "BoxCollider", "isTrigger": True, "size": [round(v, 4) for v in size], "center": list(center)}
 
 
-def searchlight_obj(n, lid, x, speed=3.0, start=30.4, span=6.5):
+PATCH = 0.6                 # half the lit patch's width
+
+
+def searchlight_obj(n, lid, x, speed=3.0, start=30.4, span=6.5, half=6.0):
     """A searchlight whose spot circles a loop on the floor, crossing the route at x and at
     x + span and running along both side walls between; its sector (a small circle at eye
-    height) and its lit patch catch a runner in the open. Both crossings must be on open floor."""
-    loop = [[x, 0.03, -5.5], [x, 0.03, 0], [x, 0.03, 5.5], [x + span, 0.03, 5.5], [x + span, 0.03, 0],
-            [x + span, 0.03, -5.5]]
+    height) and its lit patch catch a runner in the open.
+
+    The loop is a closed spline through six points; its automatic handles bow each side out past
+    its end points by span / (4 * sqrt 2), so the sides sit that far (and the patch's half width)
+    in from the walls of a yard 2 * half wide, and each crossing's ends out along x by about a
+    tenth of the side's distance from the route. Everything from x - 1.1 to x + span + 1.1 must
+    be open floor: `lockdown --check-assets` reports a loop that runs under a block or past a
+    wall."""
+    side = math.floor((half - PATCH - span / (4 * math.sqrt(2))) * 10) / 10
+    assert side > 2, f"a loop {span} long does not fit a yard {2 * half} wide"
+    loop = [[x, 0.03, -side], [x, 0.03, 0], [x, 0.03, side], [x + span, 0.03, side], [x + span, 0.03, 0],
+            [x + span, 0.03, -side]]
     return obj(f"Searchlight{n}", comps=[
         {"type": "LightAI", "m_kSectorView": "Spot/Eye", "LightFollow": "Spot", "m_iSourceId": lid,
          "m_mat": ["Materials/ViewNormal", "Materials/ViewAlarm"]}], children=[
@@ -262,7 +274,7 @@ class Level:
         """Adds a searchlight_obj; its id is returned for zones to name."""
         n = len(self.lights)
         lid = n + 1
-        self.lights.append(searchlight_obj(n, lid, x, speed, start, span))
+        self.lights.append(searchlight_obj(n, lid, x, speed, start, span, self.width / 2))
         return lid
 
     # --- the end ---

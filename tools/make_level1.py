@@ -3,8 +3,10 @@
 
 Runners face -x and advance toward decreasing x; feet at the transform, a 1.8 tall capsule of
 radius 0.3. Corner volumes sit where the capsule meets them at the intended spot:
-  flat to x=-10, climb a 4 m wall, along its top, climb down, flat, jump up onto a 2.25 m
-  platform, along it, jump down, flat past a cover and a rubbish cart to the finish and the car.
+  flat to x=-10, climb a 4 m wall, along its top, climb down, flat under a searchlight, jump up
+  onto a 2.25 m platform, along it, jump down, flat past a cover and a rubbish cart under two
+  guards' eyes; then, out of their reach, over a low 2.5 m wall and onto and off a 1.5 m
+  platform to the finish and the car.
 Two police guards watch the last stretch from the side walls, their cones along the walls and
 off the route until a tripwire on the route alerts them: then each walks to its alert point,
 faces the route and sweeps it. A runner that stops in a hide spot there (behind the cover, a
@@ -13,9 +15,9 @@ Run from the repository root: python3 tools/make_level1.py
 """
 import json
 
-from leveldesign import box_trigger, obj, searchlight_obj
+from leveldesign import Level, box_trigger, obj, searchlight_obj
 
-Y0 = 0.0
+FINISH_X = -92
 
 
 def solid(name, pos, size, material, layer="Obstacle"):
@@ -39,7 +41,6 @@ route = [
     (-27, 2.25, 0),   # 5: landing on the platform (JUMPUP)
     (-34, 2, 0),      # 6: edge of the platform (Ground)
     (-40, -0.2, 0),   # 7: landing back on the floor (JUMPDOWN)
-    (-72, 0, 0),      # 8: on to the finish and the car (Ground)
 ]
 corners = [
     corner(0, (-10, 1, 0)),                               # reached at x = -9.45 on the floor
@@ -53,6 +54,15 @@ corners = [
     corner(6, (-34, 3, 0)),                               # edge of the platform
     corner(7, (-40, 0.7, 0), size=(0.6, 0.6, 2)),         # jump-down landing volume
 ]
+
+# The last legs, past the guards and the zone: the library lays them out (its route formulas put
+# each corner where the body meets it) on the shared materials.
+last = Level(1, {})
+last.material = lambda key: f"Materials/{key}"
+last.corner_count = len(corners)
+last.wall(face_x=-64, height=2.5, depth=3)
+last.platform(takeoff_x=-72, gap=4, height=1.5, length=6, drop_gap=5)
+route += last.route + [(FINISH_X - 14, 0, 0)]   # on to the finish and the car (Ground)
 
 triggers = obj("Triggers", children=[
     obj("StartLine", (-4, 1, 0), layer="Trigger", comps=[{"type": "GameStartTriggle"}, box_trigger((0.5, 2, 6))]),
@@ -75,11 +85,12 @@ triggers = obj("Triggers", children=[
     obj("Zone0", (-54.2, 1, 0), layer="Trigger",
         comps=[{"type": "ZoneTriggle", "m_ZonePoliceIdList": [11], "m_ZoneLightIdList": [1]},
                box_trigger((0.5, 2, 6))]),
-    obj("EndTriggle", (-60, 1, 0), layer="Trigger", comps=[{"type": "EndStriggle"}, box_trigger((0.5, 2, 6))]),
+    *last.triggers,
+    obj("EndTriggle", (FINISH_X, 1, 0), layer="Trigger", comps=[{"type": "EndStriggle"}, box_trigger((0.5, 2, 6))]),
     # In front of the car: finishers walk along -x from the finish line into it, one at a time.
-    obj("JumpPoint", (-65, 1, 0), layer="Trigger", comps=[{"type": "EndGameJumpTriggle"}, box_trigger((0.5, 2, 6))]),
+    obj("JumpPoint", (FINISH_X - 5, 1, 0), layer="Trigger", comps=[{"type": "EndGameJumpTriggle"}, box_trigger((0.5, 2, 6))]),
     # Inside the car's back half; its position is also the point the runners jump toward.
-    obj("JumpToCarTriggle", (-68, 1, 1.5), layer="Trigger",
+    obj("JumpToCarTriggle", (FINISH_X - 8, 1, 1.5), layer="Trigger",
         comps=[{"type": "JumpToCarTriggle"}, box_trigger((1.5, 2, 1.5))]),
 ])
 
@@ -98,26 +109,27 @@ art = obj("Art", comps=[{"type": "ArtLevelClone", "m_kEscapeCar": "CarPlaceholde
                          "m_kPoliceTrans": ["PolicePost0", "PolicePost1"],
                          "m_startboobWall": "StartWall", "m_endBoobWall": "EndWall"}],
           children=[
-              obj("CarPlaceholder", (-70, 0, 1.5), (0, -90, 0)),
+              obj("CarPlaceholder", (FINISH_X - 10, 0, 1.5), (0, -90, 0)),
               obj("CoverPlaceholder", (-46, 0, 2), comps=[{"type": "IDdata", "ID": 1}]),
               # Guard posts: facing along the side walls, away from the route.
               obj("PolicePost0", (-50, 0, 5.2), (0, 90, 0), comps=[{"type": "IDdata", "ID": 10}]),
               obj("PolicePost1", (-57, 0, -5.2), (0, -90, 0), comps=[{"type": "IDdata", "ID": 11}]),
               wall("StartWall", -1.5, 4),
-              wall("EndWall", -62, 4),
+              wall("EndWall", FINISH_X - 2, 4),
           ])
 
 geometry = obj("Geometry", children=[
-    solid("Floor", (-35, -0.25, 0), (90, 0.5, 12), "Floor"),
+    solid("Floor", (-51, -0.25, 0), (122, 0.5, 12), "Floor"),       # x from -112 to 10
     solid("ClimbWall", (-12.45, 2, 0), (5.4, 4, 4), "Wall"),          # x from -15.15 to -9.75
     solid("Platform", (-30.225, 1.125, 0), (7.05, 2.25, 4), "Platform"),  # x from -33.75 to -26.7
-    solid("SideWallNear", (-35, 2, -6.25), (90, 4, 0.5), "Wall"),
-    solid("SideWallFar", (-35, 2, 6.25), (90, 4, 0.5), "Wall"),
-    solid("Crate0", (-19, 0.5, 3), (1, 1, 1), "Crate"),
+    solid("SideWallNear", (-51, 2, -6.25), (122, 4, 0.5), "Wall"),
+    solid("SideWallFar", (-51, 2, 6.25), (122, 4, 0.5), "Wall"),
+    solid("Crate0", (-7, 0.5, 3.5), (1, 1, 1), "Crate"),
     solid("Crate1", (-37, 0.5, -3), (1, 1, 1), "Crate"),
     solid("Crate2", (-52, 0.6, -3.5), (1.2, 1.2, 1.2), "Crate"),
     # Blocks part of guard 1's view of the route while it sweeps from its alert point.
     solid("GuardScreen", (-54.5, 2, -2.6), (2, 4, 0.4), "Wall"),
+    *last.solids,
 ])
 
 
@@ -148,12 +160,10 @@ props = obj("Props", children=[
         ]),
 ])
 
-# A searchlight whose spot circles a loop on the floor: across the route at x = -19, along the
-# far side wall, back across under the climbing wall (where runners pass above it, out of its
-# reach) and along the near side wall. The spot's sector (a small circle at eye height) and its
-# lit patch both catch a runner in the open. Its start on the loop keeps it under the wall while a
-# runner that never stops passes x = -19.
-searchlight = searchlight_obj(0, 1, x=-19, speed=3)
+# A searchlight whose spot circles a loop on the open floor between the climbing wall and the
+# platform, crossing the route twice; its spot's sector (a small circle at eye height) and its
+# lit patch both catch a runner in the open.
+searchlight = searchlight_obj(0, 1, x=-24.5, speed=3)
 
 level = {
     "name": "Level1",
@@ -184,11 +194,11 @@ level = {
         # the spawn row's far end (x = 9), runner 1 still clear of the start line.
         obj("LineUp", (-5, 0, 0)),
         obj("CameraStart", (4, 6, -14), (21.5, -23.2, 0)),
-        obj("CameraEnd", (-60, 5, -10), (21, -32.5, 0)),
+        obj("CameraEnd", (FINISH_X, 5, -10), (21, -32.5, 0)),
         obj("RaceStart", (-3.3, 0, 0)),  # just behind where the runner stops at the start line
-        obj("RaceFinish", (-60, 0, 0)),
+        obj("RaceFinish", (FINISH_X, 0, 0)),
         obj("StartOpenWall", (-1.5, 0, 0), active=False),
-        obj("EndOpenWall", (-62, 0, 0), active=False),
+        obj("EndOpenWall", (FINISH_X - 2, 0, 0), active=False),
         art,
         geometry,
         props,

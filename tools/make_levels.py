@@ -18,9 +18,9 @@ def level2():
     for x, z in ((-6.5, 5.2), (-7.6, 4.6), (-38, -5.2), (-39.1, -5.3), (-40, 4.9), (-78, -5.1)):
         L.decor("Barrel", x, z, (0.8, 1.1, 0.8), shape="Cylinder")   # oil drums in the yard
     L.wall(face_x=-14, height=3.5, depth=5)
-    L.crate(-24, -3.5, 1.2)
+    L.crate(-11.5, -3.5, 1.2)
     L.platform(takeoff_x=-30, gap=5, height=2.5, length=8, drop_gap=6)
-    L.searchlight(-24, speed=3.2)  # crosses the route past the wall and under its top
+    L.searchlight(-29, speed=3.2)  # crosses the route between the wall and the platform
     L.cover(-56)                  # guard 0's tripwire at -53; wait behind the cover
     L.guard(-60, side=1)
     L.hide_spot(-66, "NOUSE")     # guard 1's tripwire at -63
@@ -45,7 +45,7 @@ def level3():
     L.cover(-32)                  # guard 0's tripwire at -29
     L.guard(-36, side=-1)
     L.wall(face_x=-40, height=4, depth=6)
-    L.searchlight(-56, speed=3.5)  # between the wall and the second platform
+    L.searchlight(-56, speed=3.5, start=20)  # between the wall and the second platform
     L.platform(takeoff_x=-60, gap=5.5, height=3, length=9, drop_gap=6.5)
     L.hide_spot(-87, "USE")       # guard 1's tripwire at -84
     g1 = L.guard(-91, side=1)
@@ -56,7 +56,8 @@ def level3():
 
 
 def level0():
-    """The tower, the hardest: dark green stone, three climbs and two high platforms."""
+    """The tower, the hardest: dark green stone, three climbs, two high platforms and three
+    guards, none of them stopped by a zone."""
     L = Level(0, {"Floor": [0.24, 0.3, 0.26, 1], "Block": [0.28, 0.4, 0.32, 1], "Wall": [0.34, 0.48, 0.38, 1],
                   "Platform": [0.42, 0.52, 0.4, 1], "WallPiece": [0.3, 0.44, 0.34, 1], "Crate": [0.5, 0.42, 0.24, 1],
                   "Prop": [0.56, 0.6, 0.5, 1]})
@@ -69,7 +70,7 @@ def level0():
     L.cover(-42)                  # guard 0's tripwire at -39
     L.guard(-46, side=1)
     L.wall(face_x=-50, height=4.5, depth=5)
-    light = L.searchlight(-69.5, speed=4)  # between the wall and the second platform, the fastest
+    light = L.searchlight(-69.5, speed=4, start=15)  # between the wall and the second platform, the fastest
     L.cart(-60)
     L.platform(takeoff_x=-72, gap=6, height=3.5, length=10, drop_gap=7)
     L.zone(-99, lights=[light])    # past it, the light goes out: it only ever watches the way in
@@ -77,7 +78,9 @@ def level0():
     L.wall(face_x=-102, height=3.5, depth=4)
     L.hide_spot(-116, "NOUSE")    # guard 1's tripwire at -113
     L.guard(-120, side=-1)
-    L.finish(-130)
+    L.hide_spot(-136.5, "USE")    # guard 2's tripwire at -133, out of guard 1's sight
+    L.guard(-140, side=-1)
+    L.finish(-152)
     return L
 
 

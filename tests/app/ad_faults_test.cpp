@@ -15,8 +15,8 @@ using test_app::TracedRun;
 
 namespace {
 
-// Wins Level1 with seed 5 (the win panel opens at 43.3 s; ads loaded without faults at 1 s).
-constexpr const char* kWin = "start,wait:4,drag:11.3,wait:20,drag:5,wait:4";
+// Wins Level1 with seed 5 (the win panel opens at 48.8 s; ads loaded without faults at 1 s).
+constexpr const char* kWin = "start,wait:4,drag:11.3,wait:18,drag:13.5,wait:4";
 // Then the next level starts and is played: the game carries on.
 constexpr const char* kPlayOn = "start,wait:4,drag:2";
 

@@ -104,6 +104,16 @@ TEST(AssetCheck, FaultsAreNamedWithFileAndPointer) {
               {"components", {{{"type", "BoxCollider"}, {"size", {20, 0.6, 0.4}}}}}});
        },
        "assets/Level/Level1.json", "/children/10/children/2", "the arrest guard's straight line to it"},
+      {"light-out", "Level/Level1.json",
+       [](json& j) { At(j, "/children/14/children/0/components/0/points/2/2") = 7.0; },  // past the far wall
+       "assets/Level/Level1.json", "/children/14", "searchlight \"Searchlight0\" runs under \"SideWallFar\""},
+      {"light-under", "Level/Level1.json",
+       [](json& j) {
+         // The loop as it once ran: its second crossing inside the climbing wall.
+         for (int i = 0; i < 6; ++i)
+           At(j, "/children/14/children/0/components/0/points/" + std::to_string(i) + "/0") = i < 3 ? -19.0 : -12.5;
+       },
+       "assets/Level/Level1.json", "/children/14", "runs under \"ClimbWall\""},
       {"rays", "Role/Police.json",
        [](json& j) { At(j, "/children/2/components/0/meshResolution") = 0.001; },  // the guard's Cone: 0.05 rays
        "assets/Role/Police.json", "/children/2/components/0", "view sector with no rays"},

@@ -39,5 +39,5 @@ TEST(Determinism, ScriptedRunMatchesTheStoredHash) {
   EXPECT_EQ(first, Trace(args)) << "two runs of one build differ";
   char hex[32];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Fnv1a(first)));
-  EXPECT_STREQ(hex, "eca9e804686e11aa") << "the scripted run changed; if that is intended, store " << hex;
+  EXPECT_STREQ(hex, "265e5bfce7e68f5c") << "the scripted run changed; if that is intended, store " << hex;
 }

@@ -86,7 +86,7 @@ TEST(HeadlessRunner, UntilEndsTheRunAtItsEventOrAtItsLength) {
       {"--level 1 --touch start,wait:4,drag:40 --until lost", "lost", 600, 1800},
       // Hiding behind the cover while the guard sweeps, it crosses the finish line during the
       // last drag, before the plan ends.
-      {"--level 1 --seed 5 --touch start,wait:4,drag:11.3,wait:20,drag:30 --until end", "end", 2000, 3000},
+      {"--level 1 --seed 5 --touch start,wait:4,drag:11.3,wait:18,drag:30 --until end", "end", 2000, 3000},
       // No loss in a plain run: it lasts its full length.
       {"--level 1 --seconds 3 --until lost", "seconds", 180, 180},
   };

@@ -34,9 +34,10 @@ TEST(LevelMap, Level1ShowsItsLegsVolumesAndPlaceholdersInBothViews) {
   ASSERT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
   EXPECT_NE(svg.find("</svg>"), std::string::npos);
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
-  // Level1 has flat legs, two climbs and two jumps; every leg is drawn once per view.
-  EXPECT_EQ(Count(svg, "stroke=\"#1e5bd8\" stroke-width"), 2u * 2);
-  EXPECT_EQ(Count(svg, "stroke=\"#e07b00\" stroke-width"), 2u * 2);
+  // Level1 has flat legs, two walls (a climb up and a climb down each) and two platforms (a jump
+  // up and a jump down each); every leg is drawn once per view.
+  EXPECT_EQ(Count(svg, "stroke=\"#1e5bd8\" stroke-width"), 4u * 2);
+  EXPECT_EQ(Count(svg, "stroke=\"#e07b00\" stroke-width"), 4u * 2);
   EXPECT_GE(Count(svg, "stroke=\"#2e8b57\" stroke-width"), 4u * 2);
   for (const char* title : {"<title>start line: StartLine</title>", "<title>finish line: EndTriggle</title>",
                             "<title>jump into the car: JumpToCarTriggle</title>", "<title>escape car</title>",

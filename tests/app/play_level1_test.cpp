@@ -106,11 +106,11 @@ TEST(PlayLevel1, AHeldStillFingerStopsAfterTheFirstLanding) {
   EXPECT_EQ(Find(p, landed, "runner.main.leg", "JUMPDOWN"), std::string::npos);
 }
 
-// The kept plan: the main runner runs past the searchlight while its spot is away, into the hide
-// spot behind the cover, waits there hidden while rivals pass it, then runs past the guards to
-// the finish. It must keep winning Level1 with rivals finishing ahead of it.
+// The kept plan (seed 5): the main runner runs past the searchlight while its spot is away, into
+// the hide spot behind the cover, waits there hidden while rivals pass it, then runs past the
+// guards to the finish. It must keep winning Level1 with rivals finishing ahead of it.
 TEST(PlayLevel1, AKeptPlanWinsWithRivalsBoardingFirst) {
-  Play p = RunPlay("start,wait:4,drag:11.3,wait:20,drag:15", "--seconds 120 --until win");
+  Play p = RunPlay("start,wait:4,drag:11.3,wait:18,drag:15", "--seed 5 --seconds 120 --until win");
   ASSERT_EQ(p.exitCode, 0);
   ASSERT_FALSE(p.lines.empty());
   const json& summary = p.lines.back();

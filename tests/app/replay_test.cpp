@@ -145,12 +145,12 @@ TEST(Replay, KeptReplaysMatchTheirStoredHashesRunAfterRun) {
     const char* hash;
   };
   const Kept kept[] = {
-      {"level1_seed7.replay", "6d866aed7043406e"},                // caught, retried
-      {"level1_double_reward_seed5.replay", "62563a2103649ef1"},  // won, the rewarded video, the next level
-      {"level0_bot_seed11.replay", "58088c699cc7c8d6"},           // the bot wins, takes the single reward
-      {"level2_bot_seed11.replay", "94ea6e717ac9b325"},
-      {"level3_bot_seed11.replay", "20cf34120132bd9a"},
-      {"level0_bot_seed3.replay", "d6ca52fa818cdaf0"},            // the careful bot through Level0's zone
+      {"level1_seed7.replay", "1ccde8dfe401713e"},                // caught, retried
+      {"level1_double_reward_seed5.replay", "28250c41ba6e9d50"},  // won, the rewarded video, the next level
+      {"level0_bot_seed11.replay", "6e70ebda7984fc1b"},           // the bot wins, takes the single reward
+      {"level2_bot_seed11.replay", "0a13c3367440112d"},
+      {"level3_bot_seed11.replay", "550265794b7356d7"},
+      {"level0_bot_seed3.replay", "b820122c7bdf139c"},            // the careful bot through Level0's zone
   };
   for (const Kept& k : kept) {
     SCOPED_TRACE(k.file);

@@ -17,8 +17,8 @@ using test_app::TracedRun;
 
 namespace {
 
-// Wins Level1 with seed 5 (the win panel opens at 43.3 s) and leaves the panel up until 44.4 s.
-constexpr const char* kWin = "start,wait:4,drag:11.3,wait:20,drag:5,wait:4";
+// Wins Level1 with seed 5 (the win panel opens at 48.8 s) and leaves the panel up until 50.8 s.
+constexpr const char* kWin = "start,wait:4,drag:11.3,wait:18,drag:13.5,wait:4";
 
 TracedRun AfterWin(const std::string& steps, const std::string& until) {
   return test_app::RunTraced("--level 1 --seed 5 --seconds 120 --until " + until + " --touch " + kWin + "," + steps);

@@ -156,7 +156,7 @@ TEST(Screenshot, LostPanelWithItsLabels) {
 
 TEST(Screenshot, WinPanelWithItsLabels) {
   // The kept winning plan of the Level1 play test: past the searchlight, hidden behind the cover.
-  const Shot win = Screenshot("win", "--touch start,wait:4,drag:11.3,wait:20,drag:15 --until win");
+  const Shot win = Screenshot("win", "--touch start,wait:4,drag:11.3,wait:18,drag:15 --until win");
   ExpectWritten(win);
   EXPECT_EQ(win.line.value("event_seen", false), true) << win.run.out;
   if (HasFailure()) return;

@@ -14,8 +14,8 @@ const SHOTS = path.join(WEB_DIR, '..', 'web-shots');
 mkdirSync(SHOTS, { recursive: true });
 
 const FPS = 60;  // the hook's fixed frame, the headless runner's
-// The kept plan that wins Level1 on the desktop (headless runner, seed 5).
-const WINNING_PLAN = 'start,wait:4,drag:11.3,wait:20,drag:30';
+// The kept plan that wins Level1 on the desktop (headless runner, seed 5: the win at frame 2929).
+const WINNING_PLAN = 'start,wait:4,drag:11.3,wait:18,drag:30';
 
 let browser;
 before(async () => {
