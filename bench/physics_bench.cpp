@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,7 @@ class Level {
       for (int i = 0; i < kRaysPerFan; ++i) {
         float a = (heading - 45.0f + 90.0f * static_cast<float>(i) / (kRaysPerFan - 1)) * Mathf::Deg2Rad;
         rays_.push_back({eye, {std::sin(a), 0, std::cos(a)}});
+        directions_.push_back(rays_.back().direction);
       }
     }
     for (int i = 0; i < kOverlaps; ++i) spheres_.push_back({rng.Range(0.0f, 200.0f), 1, rng.Range(-3.0f, 3.0f)});
@@ -141,6 +143,17 @@ class Level {
     int hits = 0;
     RaycastHit hit;
     for (const Ray& r : rays_) hits += Physics::Raycast(r.origin, r.direction, hit, kViewRadius, kViewMask);
+    return hits;
+  }
+
+  // As the guards look: one fan query per guard.
+  int CastFans() {
+    int hits = 0;
+    for (int g = 0; g < kGuards; ++g) {
+      const auto first = static_cast<std::size_t>(g * kRaysPerFan);
+      hits += Physics::RaycastFan(rays_[first].origin, std::span(directions_).subspan(first, kRaysPerFan),
+                                  fanHits_, kViewRadius, kViewMask);
+    }
     return hits;
   }
 
@@ -200,11 +213,30 @@ class Level {
       hits += g;
     }
     hits_ = hits;
+    // The fan query must give every ray exactly what its own Raycast gives.
+    for (int f = 0; f < kGuards; ++f) {
+      const auto first = static_cast<std::size_t>(f * kRaysPerFan);
+      Physics::RaycastFan(rays_[first].origin, std::span(directions_).subspan(first, kRaysPerFan), fanHits_,
+                          kViewRadius, kViewMask);
+      for (std::size_t i = 0; i < static_cast<std::size_t>(kRaysPerFan); ++i) {
+        RaycastHit one;
+        const bool g = Physics::Raycast(rays_[first + i].origin, rays_[first + i].direction, one, kViewRadius, kViewMask);
+        const RaycastHit& fan = fanHits_[i];
+        if (g != static_cast<bool>(fan.collider) ||
+            (g && (fan.collider.Get() != one.collider.Get() || fan.distance != one.distance ||
+                   fan.point != one.point || fan.normal != one.normal))) {
+          std::fprintf(stderr, "fan ray %zu differs from its own ray cast\n", first + i);
+          std::abort();
+        }
+      }
+    }
   }
 
   Engine engine_;
   std::vector<Transform*> runners_;
   std::vector<Ray> rays_;
+  std::vector<Vector3> directions_;  // of rays_, for the fan queries
+  std::array<RaycastHit, kRaysPerFan> fanHits_;
   std::vector<Vector3> spheres_;
   std::vector<Collider*> colliders_;
   std::array<Ref<Collider>, 32> buffer_;
@@ -229,6 +261,22 @@ void BM_Rays720(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kGuards * kRaysPerFan);
 }
 BENCHMARK(BM_Rays720)
+    ->ArgName("autoSync")
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+
+// The same rays as the guards cast them, one fan query each.
+void BM_Fans720(benchmark::State& state) {
+  Level& level = TheLevel();
+  Physics::SetAutoSyncTransforms(state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(level.CastFans());
+  Physics::SetAutoSyncTransforms(true);
+  state.SetItemsProcessed(state.iterations() * kGuards * kRaysPerFan);
+}
+BENCHMARK(BM_Fans720)
     ->ArgName("autoSync")
     ->Arg(1)
     ->Arg(0)
@@ -287,10 +335,13 @@ BENCHMARK(BM_PhysicsStep8Bodies)->Unit(benchmark::kMicrosecond)->ComputeStatisti
 int main(int argc, char** argv) {
   bench::Suite suite(argc, argv);
   Level& level = TheLevel();  // built and checked against brute force before anything runs
-  suite.Budget("guard vision, 720 rays over 516 colliders", "BM_Rays720/autoSync:1", 50, "us");
+  // Guards cast their rays as fans; the ray-by-ray figures follow for the other queries' sake.
+  suite.Budget("guard vision, 720 rays over 516 colliders", "BM_Fans720/autoSync:1", 50, "us");
   suite.Measured("guard vision hits against brute force, largest difference", level.worstDifference() * 1000, 0.1,
                  "mm");
-  suite.Counted("guard vision", "ray", level.rays(), 20, 600, [&level] { bench::Keep(level.CastAll()); });
+  suite.Counted("guard vision", "ray", level.rays(), 20, 600, [&level] { bench::Keep(level.CastFans()); });
+  suite.Counted("guard vision, one Raycast per ray", "ray", level.rays(), 20, 0,
+                [&level] { bench::Keep(level.CastAll()); });
   suite.Counted("physics step, 8 bodies moved", "step", 1, 50, 0, [&level] {
     level.MoveRunners(0.05f);
     level.Step();

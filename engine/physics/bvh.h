@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/shapes.h"
+#include "engine/physics/simd4.h"
 
 namespace engine::physics {
 
@@ -111,8 +112,7 @@ class Bvh {
         F4 az = (n.mn[2] - oz) * iz, bz = (n.mx[2] - oz) * iz;
         F4 t0 = Max(Max(Min(ax, bx), Min(ay, by)), Max(Min(az, bz), zero));
         F4 t1 = Min(Min(Max(ax, bx), Max(ay, by)), Min(Max(az, bz), Splat(tMax)));
-        auto hit = t0 <= t1;  // lanes: all bits set where the ray enters the box in time
-        unsigned mask = ((hit[0] & 1) | (hit[1] & 2) | (hit[2] & 4) | (hit[3] & 8)) & n.usedMask;
+        unsigned mask = simd4::LessEqualMask(t0, t1) & n.usedMask;  // the children the ray enters in time
         // Go on with the nearest hit child at once and push the others. The selects compile to
         // conditional moves: which child is nearest is a coin toss the branch predictor loses.
         Entry nearest{0, 0, INFINITY, 0};
@@ -151,7 +151,7 @@ class Bvh {
       const Node4& n = nodes_[stack[--sp]];
       auto in = (n.mn[0] <= qxx) & (n.mx[0] >= qnx) & (n.mn[1] <= qxy) & (n.mx[1] >= qny) & (n.mn[2] <= qxz) &
                 (n.mx[2] >= qnz);
-      unsigned mask = ((in[0] & 1) | (in[1] & 2) | (in[2] & 4) | (in[3] & 8)) & n.usedMask;
+      unsigned mask = simd4::LaneMask(in) & n.usedMask;
       while (mask) {
         int k = __builtin_ctz(mask);
         mask &= mask - 1;
@@ -174,10 +174,10 @@ class Bvh {
   static constexpr int kLeafSize = 2;
 
  private:
-  using F4 = float __attribute__((vector_size(16)));
-  static F4 Splat(float v) { return F4{v, v, v, v}; }
-  static F4 Min(F4 a, F4 b) { return a < b ? a : b; }
-  static F4 Max(F4 a, F4 b) { return a > b ? a : b; }
+  using F4 = simd4::F4;
+  static F4 Splat(float v) { return simd4::Splat(v); }
+  static F4 Min(F4 a, F4 b) { return simd4::Min(a, b); }
+  static F4 Max(F4 a, F4 b) { return simd4::Max(a, b); }
 
   // Four child boxes in structure-of-arrays form.
   struct Node4 {

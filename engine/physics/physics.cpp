@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include <algorithm>
+
 #include "engine/physics/physics_world.h"
 
 namespace engine {
@@ -16,6 +18,14 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
                       QueryTriggerInteraction triggers) {
   if (PhysicsWorld* w = PhysicsWorld::Find()) return w->Raycast(origin, direction, &hit, maxDistance, layerMask, triggers);
   return false;
+}
+
+int Physics::RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                        float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  if (PhysicsWorld* w = PhysicsWorld::Find())
+    return w->RaycastFan(origin, directions, hits, maxDistance, layerMask, triggers);
+  for (std::size_t i = 0; i < std::min(directions.size(), hits.size()); ++i) hits[i] = RaycastHit{};
+  return 0;
 }
 
 std::vector<Ref<Collider>> Physics::OverlapSphere(Vector3 position, float radius, int layerMask,

@@ -29,6 +29,15 @@ struct Physics {
                       int layerMask = DefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+  // One ray from `origin` along each direction, all with one reach and filter (a view fan):
+  // hits[i] gets exactly what Raycast(origin, directions[i], hit, ...) would fill in, and is
+  // cleared (no collider) when ray i hits nothing. Casts min(directions.size(), hits.size())
+  // rays and returns how many hit. The colliders within reach are gathered once for the whole
+  // fan, which costs far less than a walk of the trees per ray.
+  static int RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                        float maxDistance = Mathf::Infinity, int layerMask = DefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
   // Colliders touching or inside the sphere, in the order they were enabled. A negative or
   // non-finite radius finds nothing.
   static std::vector<Ref<Collider>> OverlapSphere(Vector3 position, float radius, int layerMask = AllLayers,

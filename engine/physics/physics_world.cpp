@@ -5,6 +5,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/ray_tests.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -225,47 +226,123 @@ bool PhysicsWorld::Accepts(const Proxy& p, int layerMask, bool hitTriggers) cons
   return hitTriggers || !p.collider->isTrigger();
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
-                           QueryTriggerInteraction triggers) {
-  Vector3 dir;
-  if (!physics::PrepareRay(origin, direction, maxDistance, dir)) return false;
-  Prepare(autoSync_);
-  bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? hitTriggers_
-                                                                    : triggers == QueryTriggerInteraction::Collide;
-  float tMax = maxDistance;
-  std::int64_t found = -1;
-  std::uint64_t foundSerial = 0;
-  Vector3 foundNormal;
+void PhysicsWorld::Offer(std::uint32_t id, const physics::OriginTerms& terms, Vector3 origin, Vector3 dir,
+                         float& limit, Nearest& best) const {
+  const Proxy& p = proxies_[id];
+  float t;
+  Vector3 n;
+  if (!physics::RayCastFrom(p.shape, terms, origin, dir, limit, t, n)) return;
+  // Equal distances go to the collider enabled first, so results never depend on tree shape
+  // or on the order the candidates are tried in.
+  if (best.id >= 0 && t == limit && p.serial > best.serial) return;
+  limit = t;
+  best = {id, p.serial, n};
+}
+
+void PhysicsWorld::Cast(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
+                        Nearest& best) const {
   physics::RayBoxTest ray(origin, dir);
   auto leaf = [&](std::uint32_t id, float& limit, std::uint8_t tree) {
     const Proxy& p = proxies_[id];
     if (p.tree != tree) return;  // stale leaf: disabled or moved to the other tier
     // The layer test first: it is far cheaper than the exact shape test it can spare.
     if (!Accepts(p, layerMask, hitTriggers)) return;
-    float t;
-    Vector3 n;
-    if (!physics::RayCast(p.shape, origin, dir, limit, t, n)) return;
-    // Equal distances go to the collider enabled first, so results never depend on tree shape.
-    if (found >= 0 && t == limit && p.serial > foundSerial) return;
-    limit = t;
-    found = id;
-    foundSerial = p.serial;
-    foundNormal = n;
+    Offer(id, physics::TermsOf(p.shape, origin), origin, dir, limit, best);
   };
   staticTree_.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) { leaf(id, limit, kStaticTree); });
   dynamicTree_.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) { leaf(id, limit, kDynamicTree); });
-  if (found < 0) return false;
-  if (hit) {
-    const Proxy& p = proxies_[static_cast<std::size_t>(found)];
-    hit->distance = tMax;
-    hit->point = origin + dir * tMax;
-    hit->normal = foundNormal;
-    hit->collider = Ref<Collider>(p.collider);
-    auto* rb = static_cast<Rigidbody*>(Object::Resolve(p.rigidbody));
-    hit->rigidbody = Ref<Rigidbody>(rb);
-    hit->transform = Ref<Transform>(rb ? rb->transform() : p.collider->transform());
-  }
+}
+
+void PhysicsWorld::FillHit(const Nearest& best, Vector3 origin, Vector3 dir, float distance, RaycastHit& hit) const {
+  const Proxy& p = proxies_[static_cast<std::size_t>(best.id)];
+  hit.distance = distance;
+  hit.point = origin + dir * distance;
+  hit.normal = best.normal;
+  hit.collider = Ref<Collider>(p.collider);
+  auto* rb = static_cast<Rigidbody*>(Object::Resolve(p.rigidbody));
+  hit.rigidbody = Ref<Rigidbody>(rb);
+  hit.transform = Ref<Transform>(rb ? rb->transform() : p.collider->transform());
+}
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
+                           QueryTriggerInteraction triggers) {
+  Vector3 dir;
+  if (!physics::PrepareRay(origin, direction, maxDistance, dir)) return false;
+  Prepare(autoSync_);
+  float tMax = maxDistance;
+  Nearest best;
+  Cast(origin, dir, tMax, layerMask, HitsTriggers(triggers), best);
+  if (best.id < 0) return false;
+  if (hit) FillHit(best, origin, dir, tMax, *hit);
   return true;
+}
+
+int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
+                             float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+  const std::size_t n = std::min(directions.size(), hits.size());
+  Vector3 unit;
+  if (n == 0 || !physics::PrepareRay(origin, Vector3::forward(), maxDistance, unit)) {
+    for (std::size_t i = 0; i < n; ++i) hits[i] = RaycastHit{};
+    return 0;
+  }
+  Prepare(autoSync_);
+  const bool hitTriggers = HitsTriggers(triggers);
+  // Every ray ends inside the box around the origin and the rays' end points. Padded, so that
+  // no box a ray's box test would enter by rounding is left out.
+  physics::Aabb reach;
+  reach.Grow(origin);
+  fanRays_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    FanRay& r = fanRays_[i];
+    r.valid = physics::UnitDirection(directions[i], r.dir);
+    if (r.valid) reach.Grow(origin + r.dir * maxDistance);
+  }
+  float m = 0;
+  for (int i = 0; i < 3; ++i) m = std::fmax(m, std::fmax(std::fabs(reach.min[i]), std::fabs(reach.max[i])));
+  const float pad = 1e-3f + m * 1e-5f;
+  reach.min -= Vector3(pad, pad, pad);
+  reach.max += Vector3(pad, pad, pad);
+  const bool gather = std::isfinite(m) && m < 1e18f;
+  if (gather) {
+    fan_.Begin(origin);
+    fanCandidates_.clear();
+    auto take = [&](std::uint32_t id, std::uint8_t tree) {
+      const Proxy& p = proxies_[id];
+      if (p.tree != tree || !Accepts(p, layerMask, hitTriggers)) return;
+      fan_.Add(static_cast<std::uint32_t>(fanCandidates_.size()), p.box);
+      fanCandidates_.push_back({id, false, {}});
+    };
+    staticTree_.Query(reach, [&](std::uint32_t id) { take(id, kStaticTree); });
+    dynamicTree_.Query(reach, [&](std::uint32_t id) { take(id, kDynamicTree); });
+    fan_.Seal();
+  }
+  int count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vector3 dir = fanRays_[i].dir;
+    float tMax = maxDistance;
+    Nearest best;
+    if (!fanRays_[i].valid) {
+      // no ray: no hit
+    } else if (gather) {
+      fan_.Raycast(physics::RayBoxTest(origin, dir), tMax, [&](std::uint32_t slot, float& limit) {
+        FanCandidate& c = fanCandidates_[slot];
+        if (!c.ready) {
+          c.terms = physics::TermsOf(proxies_[c.id].shape, origin);
+          c.ready = true;
+        }
+        Offer(c.id, c.terms, origin, dir, limit, best);
+      });
+    } else {
+      Cast(origin, dir, tMax, layerMask, hitTriggers, best);  // a reach too long to gather over
+    }
+    if (best.id < 0) {
+      hits[i] = RaycastHit{};
+      continue;
+    }
+    FillHit(best, origin, dir, tMax, hits[i]);
+    ++count;
+  }
+  return count;
 }
 
 int PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
@@ -274,8 +351,7 @@ int PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, Que
       !std::isfinite(center.z))
     return 0;
   Prepare(autoSync_);
-  bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? hitTriggers_
-                                                                    : triggers == QueryTriggerInteraction::Collide;
+  const bool hitTriggers = HitsTriggers(triggers);
   physics::Aabb q{center - Vector3(radius, radius, radius), center + Vector3(radius, radius, radius)};
   overlapScratch_.clear();
   auto leaf = [&](std::uint32_t id, std::uint8_t tree) {

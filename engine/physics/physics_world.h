@@ -16,6 +16,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/bvh.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/ray_fan.h"
 #include "engine/physics/raycast_hit.h"
 #include "engine/physics/rigidbody.h"
 
@@ -40,6 +41,9 @@ class PhysicsWorld final : public Subsystem {
   // null. See Physics::Raycast for the rules.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
                QueryTriggerInteraction triggers);
+  // One ray per direction from one origin; see Physics::RaycastFan.
+  int RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits, float maxDistance,
+                 int layerMask, QueryTriggerInteraction triggers);
   // Colliders overlapping the sphere, in the order they were enabled. Fills `buffer` with the
   // first ones and returns how many it wrote; appends every one to `all` when that is non-null.
   int OverlapSphere(Vector3 center, float radius, int layerMask, QueryTriggerInteraction triggers,
@@ -125,6 +129,22 @@ class PhysicsWorld final : public Subsystem {
   void RebuildTrees();
   void RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh);
   bool Accepts(const Proxy& p, int layerMask, bool hitTriggers) const;
+  bool HitsTriggers(QueryTriggerInteraction triggers) const {
+    return triggers == QueryTriggerInteraction::UseGlobal ? hitTriggers_ : triggers == QueryTriggerInteraction::Collide;
+  }
+  // The nearest hit of one ray so far.
+  struct Nearest {
+    std::int64_t id = -1;
+    std::uint64_t serial = 0;
+    Vector3 normal;
+  };
+  // The exact test of one proxy's shape; a hit nearer than `limit` (or as near, by a collider
+  // enabled earlier) becomes `best` and lowers `limit`.
+  void Offer(std::uint32_t id, const physics::OriginTerms& terms, Vector3 origin, Vector3 dir, float& limit,
+             Nearest& best) const;
+  // Walks both trees for one prepared ray; the nearest hit's distance ends up in `tMax`.
+  void Cast(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers, Nearest& best) const;
+  void FillHit(const Nearest& best, Vector3 origin, Vector3 dir, float distance, RaycastHit& hit) const;
   bool Excluded(const Proxy& trigger, const Proxy& body) const;
   void FindPairs();
   Collider* Resolve(Handle h, std::uint64_t serial) const;
@@ -156,6 +176,18 @@ class PhysicsWorld final : public Subsystem {
   std::vector<Event> events_;
   std::vector<Ref<Behaviour>> receivers_;
   std::vector<std::uint32_t> overlapScratch_;
+  physics::RayFan fan_;  // RaycastFan's gathered colliders, kept for reuse
+  struct FanCandidate {
+    std::uint32_t id;               // proxy
+    bool ready;                     // terms worked out (on the first ray that reaches the box)
+    physics::OriginTerms terms;     // of its shape from the fan's origin
+  };
+  std::vector<FanCandidate> fanCandidates_;  // fan_'s items, by the slot fan_ knows them by
+  struct FanRay {
+    Vector3 dir;  // unit
+    bool valid = false;
+  };
+  std::vector<FanRay> fanRays_;  // RaycastFan's prepared rays
   Stats stats_;
 };
 

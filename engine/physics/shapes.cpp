@@ -3,106 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/ray_tests.h"
+
 namespace engine::physics {
 namespace {
 
 using V = Vector3;
 
 float Dot(V a, V b) { return V::Dot(a, b); }
-
-// Outward normal of a hit point on a sphere-like surface; falls back to facing the ray when the
-// point sits on the centre (zero radius), so no zero-length vector is normalised.
-V NormalFrom(V offset, V dir) {
-  float m = offset.magnitude();
-  return m > 0 ? offset / m : -dir;
-}
-
-bool RaySphere(V c, float r, V o, V d, float maxDistance, float& t, V& n) {
-  V m = o - c;
-  float b = Dot(m, d);
-  float c2 = Dot(m, m) - r * r;
-  if (c2 < 0) return false;  // starts inside
-  if (b > 0) return false;   // outside (or on the surface) and pointing away
-  // Squared radius minus the squared distance of closest approach, computed from the closest
-  // point itself: far more accurate than b*b - c2 for rays that start far away.
-  V h = m - d * b;
-  float q = r * r - Dot(h, h);
-  if (q < 0) return false;
-  float hit = -b - std::sqrt(q);
-  if (hit < 0) hit = 0;  // on the surface: rounding only
-  if (hit > maxDistance) return false;
-  t = hit;
-  n = NormalFrom(o + d * hit - c, d);
-  return true;
-}
-
-bool RayBox(const WorldShape& s, V o, V d, float maxDistance, float& t, V& n) {
-  V rel = o - s.center;
-  float tEnter = -INFINITY, tExit = INFINITY;
-  int enterAxis = -1;
-  float enterDir = 0;
-  for (int i = 0; i < 3; ++i) {
-    float ol = Dot(rel, s.axis[i]);
-    float dl = Dot(d, s.axis[i]);
-    float h = s.half[i];
-    if (dl == 0) {
-      // Parallel to this slab: either always inside it or never.
-      if (ol < -h || ol > h) return false;
-      continue;
-    }
-    float inv = 1.0f / dl;
-    float t1 = (-h - ol) * inv, t2 = (h - ol) * inv;
-    if (t1 > t2) std::swap(t1, t2);
-    if (t1 > tEnter) { tEnter = t1; enterAxis = i; enterDir = dl; }
-    if (t2 < tExit) tExit = t2;
-    if (tEnter > tExit) return false;
-  }
-  if (enterAxis < 0 || tEnter < 0 || tEnter > maxDistance) return false;  // tEnter < 0: starts inside or behind
-  t = tEnter;
-  n = enterDir > 0 ? -s.axis[enterAxis] : s.axis[enterAxis];
-  return true;
-}
-
-bool RayCapsule(const WorldShape& s, V o, V d, float maxDistance, float& t, V& n) {
-  const V u = s.axis[0];
-  const float r = s.radius, hl = s.halfSegment;
-  V a = s.SegmentA(), b = s.SegmentB();
-  if (PointSegmentDistSq(o, a, b) < r * r) return false;  // starts inside
-
-  float best = INFINITY;
-  V bestN;
-  // Side of the cylinder between the two cap centres.
-  V rel = o - s.center;
-  float oy = Dot(rel, u), dy = Dot(d, u);
-  V op = rel - u * oy, dp = d - u * dy;
-  float A = Dot(dp, dp);
-  if (A > 1e-12f) {
-    float B = Dot(op, dp);
-    float C = Dot(op, op) - r * r;
-    if (C >= 0 && B < 0) {  // outside the infinite cylinder and approaching its axis
-      float t0 = -B / A;
-      V w = op + dp * t0;  // closest approach to the axis, in the plane across it
-      float q = r * r - Dot(w, w);
-      if (q >= 0) {
-        float hit = std::max(t0 - std::sqrt(q / A), 0.0f);
-        float y = oy + hit * dy;
-        if (y >= -hl && y <= hl) {
-          best = hit;
-          bestN = NormalFrom(op + dp * hit, d);
-        }
-      }
-    }
-  }
-  // The caps: the ray starts outside the capsule, so outside both spheres too.
-  float tc;
-  V nc;
-  if (RaySphere(a, r, o, d, best, tc, nc) && tc < best) { best = tc; bestN = nc; }
-  if (RaySphere(b, r, o, d, best, tc, nc) && tc < best) { best = tc; bestN = nc; }
-  if (!(best <= maxDistance)) return false;
-  t = best;
-  n = bestN;
-  return true;
-}
 
 V ToLocal(const WorldShape& box, V p) {
   V rel = p - box.center;
@@ -219,12 +127,7 @@ Aabb BoundsOf(const WorldShape& s) {
 }
 
 bool RayCast(const WorldShape& s, Vector3 origin, Vector3 dir, float maxDistance, float& distance, Vector3& normal) {
-  switch (s.kind) {
-    case ShapeKind::Box: return RayBox(s, origin, dir, maxDistance, distance, normal);
-    case ShapeKind::Sphere: return RaySphere(s.center, s.radius, origin, dir, maxDistance, distance, normal);
-    case ShapeKind::Capsule: return RayCapsule(s, origin, dir, maxDistance, distance, normal);
-  }
-  return false;
+  return RayCastFrom(s, TermsOf(s, origin), origin, dir, maxDistance, distance, normal);
 }
 
 bool Overlap(const WorldShape& a0, const WorldShape& b0) {

@@ -67,9 +67,8 @@ Aabb BoundsOf(const WorldShape& s);
 // origin, or a maxDistance that is negative or NaN.
 // Directions too small or too large to square in float, normalised in double.
 bool PrepareRaySlow(const Vector3& direction, Vector3& unitDir);
-inline bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& unitDir) {
-  if (!(maxDistance >= 0)) return false;  // also NaN
-  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
+// The direction part alone, for rays whose origin and reach are checked already.
+inline bool UnitDirection(const Vector3& direction, Vector3& unitDir) {
   float len2 = direction.sqrMagnitude();
   if (len2 > 1e-30f && len2 < 1e30f) {  // the common case, safely inside float range
     unitDir = direction * (1.0f / std::sqrt(len2));
@@ -77,6 +76,23 @@ inline bool PrepareRay(const Vector3& origin, const Vector3& direction, float ma
   }
   return PrepareRaySlow(direction, unitDir);
 }
+inline bool PrepareRay(const Vector3& origin, const Vector3& direction, float maxDistance, Vector3& unitDir) {
+  if (!(maxDistance >= 0)) return false;  // also NaN
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
+  return UnitDirection(direction, unitDir);
+}
+// What a ray test of one shape works out from the ray's origin alone: worked out once, it serves
+// every ray from that origin (a view fan). RayCast is RayCastFrom with freshly made terms, so
+// both give the same answer bit for bit.
+struct OriginTerms {
+  bool inside = false;  // the origin lies inside the shape (capsule): no ray from it hits
+  // Box: the origin in the box's frame. Sphere: origin - centre, its squared length minus r^2.
+  // Capsule: the origin's height along the axis, its offset across it and that squared minus
+  // r^2, then both caps' sphere terms.
+  float v[14] = {};
+};
+// TermsOf and RayCastFrom are in ray_tests.h.
+
 // Ray against one shape. `dir` must be unit length. A ray that starts inside the shape does not
 // hit it; one that starts on the surface and points inward hits at distance 0. On a hit with
 // distance <= maxDistance, writes the distance and the outward unit surface normal.

@@ -26,6 +26,17 @@ Vector3 UnitOrZero(Vector3 v) {
   return m > kUnitEpsilon ? v / m : Vector3::zero();
 }
 
+// Where one ray of the drawing ends: on what it hit, unless that is tagged "InvalidPoint" (the
+// drawn area passes through those; the catch rays do not), else at the end of its reach.
+SectorView::ViewCastInfo CastInfo(const engine::RaycastHit* hit, Vector3 origin, Vector3 dir, float reach,
+                                  float angle) {
+  if (hit) {
+    const engine::Collider* c = hit->collider.Get();
+    if (!c || !c->gameObject().CompareTag("InvalidPoint")) return {true, hit->point, hit->distance, angle};
+  }
+  return {false, origin + dir * reach, reach, angle};
+}
+
 }  // namespace
 
 void SectorView::Start() {
@@ -87,14 +98,15 @@ SectorView::ViewCastInfo SectorView::ViewCast(float globalAngle) {
   const Vector3 dir = DirFromAngle(globalAngle, true);
   const Vector3 origin = transform().position();
   engine::RaycastHit hit;
-  lastHit_ = nullptr;
-  if (engine::Physics::Raycast(origin, dir, hit, viewRadius, obstacleMask)) {
-    lastHit_ = hit.transform;
-    const engine::Collider* c = hit.collider.Get();
-    // The drawn area passes through objects tagged "InvalidPoint"; the catch rays do not.
-    if (!c || !c->gameObject().CompareTag("InvalidPoint")) return {true, hit.point, hit.distance, globalAngle};
-  }
-  return {false, origin + dir * viewRadius, viewRadius, globalAngle};
+  const bool blocked = engine::Physics::Raycast(origin, dir, hit, viewRadius, obstacleMask);
+  return CastInfo(blocked ? &hit : nullptr, origin, dir, viewRadius, globalAngle);
+}
+
+void SectorView::CastFan(int n, float step, float left) {
+  fanDirs_.clear();
+  for (int i = 0; i <= n; ++i) fanDirs_.push_back(DirFromAngle(left + step * static_cast<float>(i), true));
+  fanCasts_.resize(fanDirs_.size());
+  engine::Physics::RaycastFan(transform().position(), fanDirs_, fanCasts_, viewRadius, obstacleMask);
 }
 
 SectorView::EdgeInfo SectorView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) {
@@ -113,10 +125,15 @@ void SectorView::DrawFieldOfView() {
   if (n > 0) {
     const float step = viewAngle / static_cast<float>(n);
     const float left = Heading() - viewAngle / 2.0f;
+    CastFan(n, step, left);
+    const Vector3 origin = transform().position();
     ViewCastInfo previous;
     for (int i = 0; i <= n; ++i) {
-      const ViewCastInfo cast = ViewCast(left + step * static_cast<float>(i));
-      fanHits_.push_back(lastHit_);
+      const engine::RaycastHit& hit = fanCasts_[static_cast<std::size_t>(i)];
+      const bool blocked = static_cast<bool>(hit.collider);
+      const ViewCastInfo cast = CastInfo(blocked ? &hit : nullptr, origin, fanDirs_[static_cast<std::size_t>(i)],
+                                         viewRadius, left + step * static_cast<float>(i));
+      fanHits_.push_back(blocked ? hit.transform : nullptr);
       if (i > 0) {
         const bool edgeExceeded = std::fabs(previous.dst - cast.dst) > edgeDstThreshold;
         if (previous.hit != cast.hit || (previous.hit && cast.hit && edgeExceeded)) {
@@ -152,19 +169,11 @@ engine::Ref<Player> SectorView::GetCatchPlayer() {
   if (n <= 0) return nullptr;
   const float step = viewAngle / static_cast<float>(n);
   const float left = Heading() - viewAngle / 2.0f;
-  const Vector3 origin = transform().position();
   const bool drawn = fanHitsFresh_ && fanHits_.size() == static_cast<std::size_t>(n) + 1;
+  if (!drawn) CastFan(n, step, left);
   for (int i = 0; i <= n; ++i) {
-    const engine::Transform* t = nullptr;
-    if (drawn) {
-      t = fanHits_[static_cast<std::size_t>(i)].Get();
-    } else {
-      engine::RaycastHit hit;
-      if (!engine::Physics::Raycast(origin, DirFromAngle(left + step * static_cast<float>(i), true), hit, viewRadius,
-                                    obstacleMask))
-        continue;
-      t = hit.transform.Get();
-    }
+    const engine::Transform* t = drawn ? fanHits_[static_cast<std::size_t>(i)].Get()
+                                       : fanCasts_[static_cast<std::size_t>(i)].transform.Get();
     const engine::Transform* parent = t ? t->parent() : nullptr;
     if (!parent) continue;
     engine::Ref<Player> runner = parent->gameObject().GetComponent<Player>();

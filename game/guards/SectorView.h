@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "engine/physics/raycast_hit.h"
 #include "game/flow/GameEnums.h"
 #include "game/guards/AIBase.h"
 
@@ -80,6 +81,9 @@ class SectorView : public engine::Behaviour {
 
  private:
   ViewCastInfo ViewCast(float globalAngle);
+  // Casts the fan's n + 1 rays, from heading `left` in steps of `step` degrees, in one query
+  // into fanCasts_.
+  void CastFan(int n, float step, float left);
   EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast);
   void DrawFieldOfView();
   void FindVisibleTargets();
@@ -98,9 +102,10 @@ class SectorView : public engine::Behaviour {
   // (null: nothing). The catch step that follows looks along exactly these rays in the same
   // world, so it reads them rather than casting them again.
   std::vector<engine::Ref<engine::Transform>> fanHits_;
-  engine::Ref<engine::Transform> lastHit_;  // what the last ViewCast hit, whatever its tag
   bool fanHitsFresh_ = false;               // only inside LateUpdate, after the drawing
 
+  std::vector<engine::Vector3> fanDirs_;        // the fan's ray directions, world space
+  std::vector<engine::RaycastHit> fanCasts_;    // and what each hit (no collider: nothing)
   std::vector<engine::Vector3> viewPoints_;  // this frame's fan outline, world space
   std::vector<engine::Vector3> vertices_;    // mesh vertices, sector space
   std::vector<int> triangles_;

@@ -1,0 +1,35 @@
+#pragma once
+// Four floats side by side, for testing one ray or box against four boxes at once. Written with
+// the compiler's generic vectors, which lower to SSE on desktops, NEON on phones and plain
+// scalar code in the web build; the few operations the generic form spells badly (min, max,
+// the lane mask) use SSE2 where the target has it. Either way every lane computes exactly what
+// the scalar expression would, so which path ran never changes a result.
+#include <cstdint>
+
+namespace engine::physics::simd4 {
+
+using F4 = float __attribute__((vector_size(16)));
+
+using I4 = std::int32_t __attribute__((vector_size(16)));  // a comparison's lanes: all bits or none
+
+inline F4 Splat(float v) { return F4{v, v, v, v}; }
+
+#if defined(__SSE2__)
+// MINPS/MAXPS return their second operand unless the first is strictly smaller (larger): the
+// same choice as the generic forms below, zero signs and NaNs included. The compiler's own
+// builtins, so no intrinsics header is needed.
+inline F4 Min(F4 a, F4 b) { return __builtin_ia32_minps(a, b); }
+inline F4 Max(F4 a, F4 b) { return __builtin_ia32_maxps(a, b); }
+// Bit k set where lane k of the comparison holds.
+inline unsigned LaneMask(I4 m) { return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(m))); }
+#else
+inline F4 Min(F4 a, F4 b) { return a < b ? a : b; }
+inline F4 Max(F4 a, F4 b) { return a > b ? a : b; }
+inline unsigned LaneMask(I4 m) {
+  return static_cast<unsigned>((m[0] & 1) | (m[1] & 2) | (m[2] & 4) | (m[3] & 8));
+}
+#endif
+// Bit k set where lane k of a is <= lane k of b.
+inline unsigned LessEqualMask(F4 a, F4 b) { return LaneMask(a <= b); }
+
+}  // namespace engine::physics::simd4
