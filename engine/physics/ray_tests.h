@@ -132,7 +132,8 @@ inline bool RayCapsule(const WorldShape& s, const OriginTerms& terms, V o, V d, 
   V nc;
   if (RaySphere(s.SegmentA(), r, terms.v + 5, o, d, best, tc, nc) && tc < best) { best = tc; bestN = nc; }
   if (RaySphere(s.SegmentB(), r, terms.v + 9, o, d, best, tc, nc) && tc < best) { best = tc; bestN = nc; }
-  if (!(best <= maxDistance)) return false;
+  // best stays infinite when nothing was hit, which an unlimited reach must not take for a hit.
+  if (!(best < INFINITY) || !(best <= maxDistance)) return false;
   t = best;
   n = bestN;
   return true;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/physics/ray_fan.h"
+#include "engine/physics/simd4.h"
 
 namespace {
 
@@ -121,6 +123,74 @@ TEST_F(BvhTest, StaysShallowAndHandlesDegenerateInput) {
   bvh_.Build({}, {});
   EXPECT_TRUE(bvh_.empty());
   bvh_.Raycast(RayBoxTest({-5, 0, 0}, Vector3::right()), tMax, [&](std::uint32_t, float&) { ADD_FAILURE(); });
+}
+
+// A fan's gathered list must visit exactly the items whose boxes the tree's box test enters:
+// boxes around, touching and behind the origin, rays along axes (zero components, both zero
+// signs) and along the boxes' faces, and rays whose reach shrinks as they go.
+TEST_F(BvhTest, FanVisitsExactlyTheBoxesTheTreeTestEnters) {
+  Fill(300, 20);
+  const Vector3 o{0.5f, 0.25f, -1};
+  boxes_.push_back({o, o + Vector3(1, 1, 1)});                          // corner on the origin
+  boxes_.push_back({o - Vector3(1, 1, 1), o + Vector3(1, 1, 1)});       // around it
+  boxes_.push_back({{o.x + 2, o.y, o.z - 1}, {o.x + 3, o.y + 1, o.z + 1}});  // face in the origin's plane
+  for (std::uint32_t i = 0; i < 3; ++i) ids_.push_back(5000 + i);
+  RayFan fan;
+  fan.Begin(o);
+  for (std::size_t i = 0; i < boxes_.size(); ++i) fan.Add(ids_[i], boxes_[i]);
+  fan.Seal();
+  RandomStream rng(8);
+  std::vector<Vector3> dirs = {Vector3::right(), Vector3::left(), Vector3::up(), {0, -0.0f, 1}, {-0.0f, 0, -1}};
+  for (int r = 0; r < 1500; ++r)
+    dirs.push_back(Vector3(rng.Range(-1.0f, 1.0f), r % 3 ? 0.0f : rng.Range(-0.3f, 0.3f), rng.Range(-1.0f, 1.0f))
+                       .normalized());
+  for (std::size_t r = 0; r < dirs.size(); ++r) {
+    RayBoxTest ray(o, dirs[r]);
+    const float length = r % 4 == 0 ? 1e30f : rng.Range(0.5f, 30.0f);
+    std::set<std::uint32_t> expected, got;
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+      float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
+      float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
+      if (ray.Entry(mn, mx, length) != INFINITY) expected.insert(ids_[i]);
+    }
+    float tMax = length;
+    fan.Raycast(ray, tMax, [&](std::uint32_t id, float&) { EXPECT_TRUE(got.insert(id).second) << "visited twice"; });
+    ASSERT_EQ(got, expected) << "ray " << r;
+    // With the reach cut at each hit, every box entered before the final reach is still seen.
+    std::set<std::uint32_t> cut;
+    tMax = length;
+    fan.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) {
+      cut.insert(id);
+      const std::size_t i = std::find(ids_.begin(), ids_.end(), id) - ids_.begin();
+      float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
+      float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
+      limit = std::min(limit, ray.Entry(mn, mx, limit) + 0.5f);
+    });
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+      float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
+      float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
+      if (ray.Entry(mn, mx, tMax) != INFINITY) EXPECT_TRUE(cut.count(ids_[i])) << "ray " << r << " missed " << ids_[i];
+    }
+  }
+}
+
+// The lane operations give what the plain expressions give, zero signs and NaNs included, so
+// the SSE and scalar builds agree.
+TEST(Simd4Test, LanesMatchTheScalarExpressions) {
+  const float nan = std::nanf("");
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e30f, -INFINITY, INFINITY, nan};
+  for (float a : values)
+    for (float b : values) {
+      const simd4::F4 va = simd4::Splat(a), vb = simd4::Splat(b);
+      const float mn = simd4::Min(va, vb)[2], mx = simd4::Max(va, vb)[1];
+      const float emn = a < b ? a : b, emx = a > b ? a : b;
+      EXPECT_EQ(std::signbit(mn), std::signbit(emn)) << a << " " << b;
+      EXPECT_TRUE(mn == emn || (std::isnan(mn) && std::isnan(emn))) << a << " " << b;
+      EXPECT_EQ(std::signbit(mx), std::signbit(emx)) << a << " " << b;
+      EXPECT_TRUE(mx == emx || (std::isnan(mx) && std::isnan(emx))) << a << " " << b;
+      EXPECT_EQ(simd4::LessEqualMask(simd4::F4{a, b, a, b}, simd4::F4{b, a, a, b}),
+                (a <= b ? 1u : 0u) | (b <= a ? 2u : 0u) | (a <= a ? 4u : 0u) | (b <= b ? 8u : 0u));
+    }
 }
 
 }  // namespace

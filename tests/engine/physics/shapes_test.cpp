@@ -98,6 +98,7 @@ TEST(ShapeRayTest, RayStartingInsideOrPointingAwayOrTooShortMisses) {
     EXPECT_FALSE(RayCast(*s, {0.1f, 0.2f, 0}, Vector3::right(), 100, t, n)) << "starts inside";
     EXPECT_FALSE(RayCast(*s, {-5, 0, 0}, Vector3::left(), 100, t, n)) << "points away";
     EXPECT_FALSE(RayCast(*s, {-5, 0, 0}, Vector3::right(), 3.5f, t, n)) << "too short";
+    EXPECT_FALSE(RayCast(*s, {-5, 3, 0}, Vector3::right(), INFINITY, t, n)) << "passes by, unlimited reach";
     ASSERT_TRUE(RayCast(*s, {-5, 0, 0}, Vector3::right(), 100, t, n));
     float again = -1;
     EXPECT_TRUE(RayCast(*s, {-5, 0, 0}, Vector3::right(), t, again, n)) << "maxDistance is inclusive";

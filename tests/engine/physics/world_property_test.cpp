@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,52 @@ class WorldPropertyTest : public PhysicsTest {
     EXPECT_GT(hits, rays / 5) << phase << ": too few hits to mean anything";
   }
 
+  // Fans of rays from one origin must give every ray exactly what its own Raycast gives, bit for
+  // bit: horizontal fans (zero direction components), tilted ones, long and unlimited reaches,
+  // a zero direction among the rays, and reaches cut exactly at a hit.
+  void CheckFans(int fans, const char* phase) {
+    std::vector<Vector3> dirs;
+    std::vector<RaycastHit> hits;
+    for (int f = 0; f < fans; ++f) {
+      Vector3 o = RandomPoint(35, 4);
+      const int n = rng_.Range(1, 60);
+      const float heading = rng_.Range(0.0f, 360.0f), opening = rng_.Range(0.0f, 180.0f);
+      const float tilt = f % 3 == 0 ? 0.0f : rng_.Range(-0.5f, 0.5f);
+      dirs.clear();
+      for (int i = 0; i < n; ++i) {
+        const float a = (heading + opening * (n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0)) *
+                        Mathf::Deg2Rad;
+        dirs.push_back({std::sin(a), tilt, std::cos(a)});
+      }
+      if (f % 7 == 3) dirs[static_cast<std::size_t>(n / 2)] = Vector3::zero();
+      float maxDistance = f % 11 == 5 ? Mathf::Infinity : rng_.Range(1.0f, 40.0f);
+      const int mask = rng_.Range(0, 3) == 0 ? (1 << rng_.Range(0, 4)) | (1 << rng_.Range(0, 4)) : Physics::AllLayers;
+      const auto q = rng_.Range(0, 3) != 0 ? QueryTriggerInteraction::Collide : QueryTriggerInteraction::Ignore;
+      if (f % 5 == 2) {  // the reach ends exactly at the first ray's hit
+        RaycastHit first;
+        if (Physics::Raycast(o, dirs[0], first, maxDistance, mask, q)) maxDistance = first.distance;
+      }
+      hits.assign(static_cast<std::size_t>(n), RaycastHit{});
+      const int count = Physics::RaycastFan(o, dirs, hits, maxDistance, mask, q);
+      int expectedCount = 0;
+      for (int i = 0; i < n; ++i) {
+        RaycastHit one;
+        const bool e = Physics::Raycast(o, dirs[static_cast<std::size_t>(i)], one, maxDistance, mask, q);
+        const RaycastHit& got = hits[static_cast<std::size_t>(i)];
+        ASSERT_EQ(got.collider.Get() != nullptr, e) << phase << " fan " << f << " ray " << i;
+        expectedCount += e;
+        if (!e) continue;
+        ASSERT_EQ(got.collider.Get(), one.collider.Get()) << phase << " fan " << f << " ray " << i;
+        ASSERT_EQ(got.distance, one.distance) << phase << " fan " << f << " ray " << i;
+        ASSERT_EQ(got.point, one.point) << phase << " fan " << f << " ray " << i;
+        ASSERT_EQ(got.normal, one.normal) << phase << " fan " << f << " ray " << i;
+        ASSERT_EQ(got.rigidbody.Get(), one.rigidbody.Get()) << phase << " fan " << f << " ray " << i;
+        ASSERT_EQ(got.transform.Get(), one.transform.Get()) << phase << " fan " << f << " ray " << i;
+      }
+      ASSERT_EQ(count, expectedCount) << phase << " fan " << f;
+    }
+  }
+
   void CheckOverlaps(int count, const char* phase) {
     for (int i = 0; i < count; ++i) {
       Vector3 c = RandomPoint(30, 3);
@@ -154,14 +201,17 @@ class WorldPropertyTest : public PhysicsTest {
 TEST_F(WorldPropertyTest, QueriesMatchBruteForceThroughChanges) {
   BuildScene(400);
   CheckRays(1500, "fresh");
+  CheckFans(150, "fresh");
   CheckOverlaps(200, "fresh");
   for (int round = 0; round < 6; ++round) {
     std::string phase = Numbered("round ", round);
     Shuffle(40, 15);
     CheckRays(400, phase.c_str());
+    CheckFans(40, phase.c_str());
     CheckOverlaps(60, phase.c_str());
     Step(round % 2 == 0 ? 1 : PhysicsWorld::kSettleSteps);  // let moved colliders settle back
     CheckRays(400, (phase + " stepped").c_str());
+    CheckFans(40, (phase + " stepped").c_str());
   }
   EXPECT_GT(world().stats().staticRebuilds, 1);
 }
