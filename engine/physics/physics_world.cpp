@@ -226,17 +226,18 @@ bool PhysicsWorld::Accepts(const Proxy& p, int layerMask, bool hitTriggers) cons
   return hitTriggers || !p.collider->isTrigger();
 }
 
-void PhysicsWorld::Offer(std::uint32_t id, const physics::OriginTerms& terms, Vector3 origin, Vector3 dir,
-                         float& limit, Nearest& best) const {
-  const Proxy& p = proxies_[id];
+// Inlined into the walks: it runs for nearly every ray, and a call costs as much as a box test.
+[[gnu::always_inline]] inline void PhysicsWorld::Offer(const Proxy& p, std::uint32_t id,
+                                                       const physics::OriginTerms& terms, Vector3 origin, Vector3 dir,
+                                                       float& limit, Nearest& best, std::uint32_t slot) {
   float t;
   Vector3 n;
   if (!physics::RayCastFrom(p.shape, terms, origin, dir, limit, t, n)) return;
   // Equal distances go to the collider enabled first, so results never depend on tree shape
   // or on the order the candidates are tried in.
-  if (best.id >= 0 && t == limit && p.serial > best.serial) return;
+  if (t == limit && best.id >= 0 && p.serial > best.serial) return;
   limit = t;
-  best = {id, p.serial, n};
+  best = {id, p.serial, n, slot};
 }
 
 void PhysicsWorld::Cast(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
@@ -247,21 +248,26 @@ void PhysicsWorld::Cast(Vector3 origin, Vector3 dir, float& tMax, int layerMask,
     if (p.tree != tree) return;  // stale leaf: disabled or moved to the other tier
     // The layer test first: it is far cheaper than the exact shape test it can spare.
     if (!Accepts(p, layerMask, hitTriggers)) return;
-    Offer(id, physics::TermsOf(p.shape, origin), origin, dir, limit, best);
+    Offer(p, id, physics::TermsOf(p.shape, origin), origin, dir, limit, best);
   };
   staticTree_.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) { leaf(id, limit, kStaticTree); });
   dynamicTree_.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) { leaf(id, limit, kDynamicTree); });
 }
 
-void PhysicsWorld::FillHit(const Nearest& best, Vector3 origin, Vector3 dir, float distance, RaycastHit& hit) const {
-  const Proxy& p = proxies_[static_cast<std::size_t>(best.id)];
+PhysicsWorld::HitRefs PhysicsWorld::RefsOf(std::uint32_t id) const {
+  const Proxy& p = proxies_[id];
+  auto* rb = static_cast<Rigidbody*>(Object::Resolve(p.rigidbody));
+  return {Ref<Collider>(p.collider), Ref<Rigidbody>(rb), Ref<Transform>(rb ? rb->transform() : p.collider->transform())};
+}
+
+void PhysicsWorld::FillHit(const HitRefs& refs, Vector3 normal, Vector3 origin, Vector3 dir, float distance,
+                           RaycastHit& hit) {
   hit.distance = distance;
   hit.point = origin + dir * distance;
-  hit.normal = best.normal;
-  hit.collider = Ref<Collider>(p.collider);
-  auto* rb = static_cast<Rigidbody*>(Object::Resolve(p.rigidbody));
-  hit.rigidbody = Ref<Rigidbody>(rb);
-  hit.transform = Ref<Transform>(rb ? rb->transform() : p.collider->transform());
+  hit.normal = normal;
+  hit.collider = refs.collider;
+  hit.rigidbody = refs.rigidbody;
+  hit.transform = refs.transform;
 }
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, float maxDistance, int layerMask,
@@ -273,7 +279,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
   Nearest best;
   Cast(origin, dir, tMax, layerMask, HitsTriggers(triggers), best);
   if (best.id < 0) return false;
-  if (hit) FillHit(best, origin, dir, tMax, *hit);
+  if (hit) FillHit(RefsOf(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, *hit);
   return true;
 }
 
@@ -287,16 +293,22 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
   }
   Prepare(autoSync_);
   const bool hitTriggers = HitsTriggers(triggers);
-  // Every ray ends inside the box around the origin and the rays' end points. Padded, so that
-  // no box a ray's box test would enter by rounding is left out.
-  physics::Aabb reach;
-  reach.Grow(origin);
+  // Every ray ends inside the box around the origin and the rays' end points (a point
+  // o + d * maxDistance lies within o + [least d, greatest d] * maxDistance). Padded, so that no
+  // box a ray's box test would enter by rounding is left out.
   fanRays_.resize(n);
+  Vector3 lo, hi;
   for (std::size_t i = 0; i < n; ++i) {
     FanRay& r = fanRays_[i];
     r.valid = physics::UnitDirection(directions[i], r.dir);
-    if (r.valid) reach.Grow(origin + r.dir * maxDistance);
+    if (!r.valid) continue;
+    lo = {std::min(lo.x, r.dir.x), std::min(lo.y, r.dir.y), std::min(lo.z, r.dir.z)};
+    hi = {std::max(hi.x, r.dir.x), std::max(hi.y, r.dir.y), std::max(hi.z, r.dir.z)};
   }
+  physics::Aabb reach;
+  reach.Grow(origin);
+  reach.Grow(origin + lo * maxDistance);
+  reach.Grow(origin + hi * maxDistance);
   float m = 0;
   for (int i = 0; i < 3; ++i) m = std::fmax(m, std::fmax(std::fabs(reach.min[i]), std::fabs(reach.max[i])));
   const float pad = 1e-3f + m * 1e-5f;
@@ -310,27 +322,31 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
       const Proxy& p = proxies_[id];
       if (p.tree != tree || !Accepts(p, layerMask, hitTriggers)) return;
       fan_.Add(static_cast<std::uint32_t>(fanCandidates_.size()), p.box);
-      fanCandidates_.push_back({id, false, {}});
+      fanCandidates_.push_back({});
+      fanCandidates_.back().id = id;
+      fanCandidates_.back().proxy = &p;
     };
     staticTree_.Query(reach, [&](std::uint32_t id) { take(id, kStaticTree); });
     dynamicTree_.Query(reach, [&](std::uint32_t id) { take(id, kDynamicTree); });
     fan_.Seal();
   }
   int count = 0;
+  const FanRay* rays = fanRays_.data();
+  FanCandidate* candidates = fanCandidates_.data();
   for (std::size_t i = 0; i < n; ++i) {
-    const Vector3 dir = fanRays_[i].dir;
+    const Vector3 dir = rays[i].dir;
     float tMax = maxDistance;
     Nearest best;
-    if (!fanRays_[i].valid) {
+    if (!rays[i].valid) {
       // no ray: no hit
     } else if (gather) {
       fan_.Raycast(physics::RayBoxTest(origin, dir), tMax, [&](std::uint32_t slot, float& limit) {
-        FanCandidate& c = fanCandidates_[slot];
+        FanCandidate& c = candidates[slot];
         if (!c.ready) {
-          c.terms = physics::TermsOf(proxies_[c.id].shape, origin);
+          c.terms = physics::TermsOf(c.proxy->shape, origin);
           c.ready = true;
         }
-        Offer(c.id, c.terms, origin, dir, limit, best);
+        Offer(*c.proxy, c.id, c.terms, origin, dir, limit, best, slot);
       });
     } else {
       Cast(origin, dir, tMax, layerMask, hitTriggers, best);  // a reach too long to gather over
@@ -339,7 +355,17 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
       hits[i] = RaycastHit{};
       continue;
     }
-    FillHit(best, origin, dir, tMax, hits[i]);
+    if (gather) {
+      // Every ray of the fan that hits one collider reports the same refs: look them up once.
+      FanCandidate& c = candidates[best.slot];
+      if (!c.resolved) {
+        c.refs = RefsOf(c.id);
+        c.resolved = true;
+      }
+      FillHit(c.refs, best.normal, origin, dir, tMax, hits[i]);
+    } else {
+      FillHit(RefsOf(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, hits[i]);
+    }
     ++count;
   }
   return count;

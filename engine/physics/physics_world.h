@@ -137,14 +137,23 @@ class PhysicsWorld final : public Subsystem {
     std::int64_t id = -1;
     std::uint64_t serial = 0;
     Vector3 normal;
+    std::uint32_t slot = 0;  // in a fan: the candidate's slot
   };
   // The exact test of one proxy's shape; a hit nearer than `limit` (or as near, by a collider
   // enabled earlier) becomes `best` and lowers `limit`.
-  void Offer(std::uint32_t id, const physics::OriginTerms& terms, Vector3 origin, Vector3 dir, float& limit,
-             Nearest& best) const;
+  static void Offer(const Proxy& p, std::uint32_t id, const physics::OriginTerms& terms, Vector3 origin,
+                    Vector3 dir, float& limit, Nearest& best, std::uint32_t slot = 0);
   // Walks both trees for one prepared ray; the nearest hit's distance ends up in `tMax`.
   void Cast(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers, Nearest& best) const;
-  void FillHit(const Nearest& best, Vector3 origin, Vector3 dir, float distance, RaycastHit& hit) const;
+  // What a hit on a proxy reports besides the geometry.
+  struct HitRefs {
+    Ref<Collider> collider;
+    Ref<Rigidbody> rigidbody;
+    Ref<Transform> transform;
+  };
+  HitRefs RefsOf(std::uint32_t id) const;
+  static void FillHit(const HitRefs& refs, Vector3 normal, Vector3 origin, Vector3 dir, float distance,
+                      RaycastHit& hit);
   bool Excluded(const Proxy& trigger, const Proxy& body) const;
   void FindPairs();
   Collider* Resolve(Handle h, std::uint64_t serial) const;
@@ -179,8 +188,11 @@ class PhysicsWorld final : public Subsystem {
   physics::RayFan fan_;  // RaycastFan's gathered colliders, kept for reuse
   struct FanCandidate {
     std::uint32_t id;               // proxy
-    bool ready;                     // terms worked out (on the first ray that reaches the box)
+    const Proxy* proxy;             // proxies_[id], which stays put during the query
+    bool ready = false;             // terms worked out (on the first ray that reaches the box)
+    bool resolved = false;          // refs looked up (on the first ray that hits it)
     physics::OriginTerms terms;     // of its shape from the fan's origin
+    HitRefs refs;
   };
   std::vector<FanCandidate> fanCandidates_;  // fan_'s items, by the slot fan_ knows them by
   struct FanRay {

@@ -75,8 +75,9 @@ class RayFan {
   void Raycast(const RayBoxTest& ray, float& tMax, Leaf&& leaf) const {
     const F4 ix = Splat(ray.inv[0]), iy = Splat(ray.inv[1]), iz = Splat(ray.inv[2]);
     const F4 zero = Splat(0);
+    const Group* groups = groups_.data();
     for (std::size_t gi = 0; gi < groupCount_; ++gi) {
-      const Group& g = groups_[gi];
+      const Group& g = groups[gi];
       if (g.near > tMax) return;  // this group and every later one lie beyond the nearest hit
       // (min - origin) * inv as the tree's box test has it, the subtraction done once per fan.
       F4 ax = g.mn[0] * ix, bx = g.mx[0] * ix;
