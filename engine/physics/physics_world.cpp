@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
@@ -57,6 +58,7 @@ void PhysicsWorld::Register(Collider& c) {
     proxies_.emplace_back();
     tracked_.emplace_back();
   }
+  ++version_;
   Proxy& p = proxies_[index];
   p = Proxy{};
   p.collider = &c;
@@ -75,6 +77,7 @@ void PhysicsWorld::Register(Collider& c) {
 
 void PhysicsWorld::Unregister(Collider& c) {
   if (c.world_ != this || c.proxy_ < 0) return;
+  ++version_;
   auto index = static_cast<std::uint32_t>(c.proxy_);
   Proxy& p = proxies_[index];
   std::uint64_t serial = p.serial;
@@ -127,6 +130,7 @@ void PhysicsWorld::Demote(Proxy& p) {
 }
 
 void PhysicsWorld::Refresh(std::uint32_t index) {
+  ++version_;
   Proxy& p = proxies_[index];
   const Transform& t = *tracked_[index].transform;
   p.shape = p.collider->BuildShape(t);
@@ -162,6 +166,7 @@ void PhysicsWorld::SyncAll() {
 
 void PhysicsWorld::ApplyChanges() {
   if (bodiesGeneration_ != rigidbodyGeneration_) {
+    ++version_;  // bodies, and so the refs a hit reports, may have changed
     rigidbodyGeneration_ = bodiesGeneration_;
     for (Proxy& p : proxies_) {
       if (!p.collider) continue;
@@ -198,6 +203,7 @@ void PhysicsWorld::RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh) {
 }
 
 void PhysicsWorld::RebuildTrees() {
+  ++version_;
   if (staticDirty_) {
     RebuildTier(Tier::Static, kStaticTree, staticTree_);
     staticDirty_ = false;
@@ -227,9 +233,9 @@ bool PhysicsWorld::Accepts(const Proxy& p, int layerMask, bool hitTriggers) cons
 }
 
 // Inlined into the walks: it runs for nearly every ray, and a call costs as much as a box test.
-[[gnu::always_inline]] inline void PhysicsWorld::Offer(const Proxy& p, std::uint32_t id,
+[[gnu::always_inline]] inline void PhysicsWorld::Offer(const Proxy& p, std::uint32_t key,
                                                        const physics::OriginTerms& terms, Vector3 origin, Vector3 dir,
-                                                       float& limit, Nearest& best, std::uint32_t slot) {
+                                                       float& limit, Nearest& best) {
   float t;
   Vector3 n;
   if (!physics::RayCastFrom(p.shape, terms, origin, dir, limit, t, n)) return;
@@ -237,7 +243,7 @@ bool PhysicsWorld::Accepts(const Proxy& p, int layerMask, bool hitTriggers) cons
   // or on the order the candidates are tried in.
   if (t == limit && best.id >= 0 && p.serial > best.serial) return;
   limit = t;
-  best = {id, p.serial, n, slot};
+  best = {key, p.serial, n};
 }
 
 void PhysicsWorld::Cast(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
@@ -277,10 +283,59 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
   Prepare(autoSync_);
   float tMax = maxDistance;
   Nearest best;
+  if (FanServes(origin, dir, maxDistance)) {
+    ++stats_.raysFromFans;
+    CastInFan(origin, dir, tMax, layerMask, HitsTriggers(triggers), best);
+    if (best.id < 0) return false;
+    if (hit) FillHit(FanRefs(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, *hit);
+    return true;
+  }
   Cast(origin, dir, tMax, layerMask, HitsTriggers(triggers), best);
   if (best.id < 0) return false;
   if (hit) FillHit(RefsOf(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, *hit);
   return true;
+}
+
+bool PhysicsWorld::FanServes(Vector3 origin, Vector3 dir, float maxDistance) const {
+  if (fanVersion_ != version_ || std::memcmp(&origin, &fanOrigin_, sizeof origin) != 0 ||
+      std::memcmp(&maxDistance, &fanReach_, sizeof maxDistance) != 0)
+    return false;
+  // The fan's padding covers the rounding of end points computed this same way.
+  const Vector3 end = origin + dir * maxDistance;
+  return end.x >= fanBounds_.min.x && end.x <= fanBounds_.max.x && end.y >= fanBounds_.min.y &&
+         end.y <= fanBounds_.max.y && end.z >= fanBounds_.min.z && end.z <= fanBounds_.max.z;
+}
+
+const PhysicsWorld::HitRefs& PhysicsWorld::FanRefs(std::uint32_t slot) {
+  // Every ray that hits one collider reports the same refs: look them up once.
+  FanCandidate& c = fanCandidates_[slot];
+  if (!c.resolved) {
+    c.refs = RefsOf(c.id);
+    c.resolved = true;
+  }
+  return c.refs;
+}
+
+void PhysicsWorld::CastInFan(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
+                             Nearest& best) {
+  // Filters are read live, as the trees' walk reads them: a layer may have changed since.
+  FanCandidate* candidates = fanCandidates_.data();
+  auto offer = [&](std::uint32_t slot, float& limit) {
+    FanCandidate& c = candidates[slot];
+    if (!Accepts(*c.proxy, layerMask, hitTriggers)) return;
+    if (!c.ready) {
+      c.terms = physics::TermsOf(c.proxy->shape, origin);
+      c.ready = true;
+    }
+    Offer(*c.proxy, slot, c.terms, origin, dir, limit, best);
+  };
+  const physics::RayBoxTest ray(origin, dir);
+  fan_.Raycast(ray, tMax, offer);
+  for (std::uint32_t slot : fanRejected_) {
+    const physics::Aabb& b = candidates[slot].proxy->box;
+    const float mn[3] = {b.min.x, b.min.y, b.min.z}, mx[3] = {b.max.x, b.max.y, b.max.z};
+    if (ray.Entry(mn, mx, tMax) != INFINITY) offer(slot, tMax);
+  }
 }
 
 int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions, std::span<RaycastHit> hits,
@@ -309,6 +364,7 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
   reach.Grow(origin);
   reach.Grow(origin + lo * maxDistance);
   reach.Grow(origin + hi * maxDistance);
+  const physics::Aabb bounds = reach;
   float m = 0;
   for (int i = 0; i < 3; ++i) m = std::fmax(m, std::fmax(std::fabs(reach.min[i]), std::fabs(reach.max[i])));
   const float pad = 1e-3f + m * 1e-5f;
@@ -318,10 +374,13 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
   if (gather) {
     fan_.Begin(origin);
     fanCandidates_.clear();
+    fanRejected_.clear();
     auto take = [&](std::uint32_t id, std::uint8_t tree) {
       const Proxy& p = proxies_[id];
-      if (p.tree != tree || !Accepts(p, layerMask, hitTriggers)) return;
-      fan_.Add(static_cast<std::uint32_t>(fanCandidates_.size()), p.box);
+      if (p.tree != tree) return;  // stale leaf: disabled or moved to the other tier
+      const auto slot = static_cast<std::uint32_t>(fanCandidates_.size());
+      if (Accepts(p, layerMask, hitTriggers)) fan_.Add(slot, p.box);
+      else fanRejected_.push_back(slot);
       fanCandidates_.push_back({});
       fanCandidates_.back().id = id;
       fanCandidates_.back().proxy = &p;
@@ -329,6 +388,10 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
     staticTree_.Query(reach, [&](std::uint32_t id) { take(id, kStaticTree); });
     dynamicTree_.Query(reach, [&](std::uint32_t id) { take(id, kDynamicTree); });
     fan_.Seal();
+    fanVersion_ = version_;
+    fanOrigin_ = origin;
+    fanReach_ = maxDistance;
+    fanBounds_ = bounds;
   }
   int count = 0;
   const FanRay* rays = fanRays_.data();
@@ -346,7 +409,7 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
           c.terms = physics::TermsOf(c.proxy->shape, origin);
           c.ready = true;
         }
-        Offer(*c.proxy, c.id, c.terms, origin, dir, limit, best, slot);
+        Offer(*c.proxy, slot, c.terms, origin, dir, limit, best);
       });
     } else {
       Cast(origin, dir, tMax, layerMask, hitTriggers, best);  // a reach too long to gather over
@@ -356,13 +419,7 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
       continue;
     }
     if (gather) {
-      // Every ray of the fan that hits one collider reports the same refs: look them up once.
-      FanCandidate& c = candidates[best.slot];
-      if (!c.resolved) {
-        c.refs = RefsOf(c.id);
-        c.resolved = true;
-      }
-      FillHit(c.refs, best.normal, origin, dir, tMax, hits[i]);
+      FillHit(FanRefs(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, hits[i]);
     } else {
       FillHit(RefsOf(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, hits[i]);
     }
@@ -473,6 +530,7 @@ void PhysicsWorld::Send(Collider& target, Collider& other, Report kind) {
 void PhysicsWorld::PhysicsStep() {
   if (reporting_) return;  // a handler cannot run a step inside a step
   ++step_;
+  ++version_;
   Prepare(true);
   // After Prepare every member of the dynamic tier sits in the dynamic tree.
   for (std::uint32_t id : dynamicTree_.items()) {

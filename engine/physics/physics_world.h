@@ -64,6 +64,7 @@ class PhysicsWorld final : public Subsystem {
     int dynamicRebuilds = 0;
     int dynamicRefits = 0;    // steps whose bodies moved without joining or leaving the tier
     int fullSyncs = 0;        // syncs that had to compare every collider's transform
+    int raysFromFans = 0;     // single rays answered from the last fan's gathering
     int staticDepth = 0;
   };
   Stats stats() const;
@@ -134,15 +135,14 @@ class PhysicsWorld final : public Subsystem {
   }
   // The nearest hit of one ray so far.
   struct Nearest {
-    std::int64_t id = -1;
+    std::int64_t id = -1;  // the proxy; in a fan's walk, the candidate's slot
     std::uint64_t serial = 0;
     Vector3 normal;
-    std::uint32_t slot = 0;  // in a fan: the candidate's slot
   };
   // The exact test of one proxy's shape; a hit nearer than `limit` (or as near, by a collider
   // enabled earlier) becomes `best` and lowers `limit`.
-  static void Offer(const Proxy& p, std::uint32_t id, const physics::OriginTerms& terms, Vector3 origin,
-                    Vector3 dir, float& limit, Nearest& best, std::uint32_t slot = 0);
+  static void Offer(const Proxy& p, std::uint32_t key, const physics::OriginTerms& terms, Vector3 origin,
+                    Vector3 dir, float& limit, Nearest& best);
   // Walks both trees for one prepared ray; the nearest hit's distance ends up in `tMax`.
   void Cast(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers, Nearest& best) const;
   // What a hit on a proxy reports besides the geometry.
@@ -188,13 +188,27 @@ class PhysicsWorld final : public Subsystem {
   physics::RayFan fan_;  // RaycastFan's gathered colliders, kept for reuse
   struct FanCandidate {
     std::uint32_t id;               // proxy
-    const Proxy* proxy;             // proxies_[id], which stays put during the query
+    const Proxy* proxy;             // proxies_[id], which stays put while version_ does
     bool ready = false;             // terms worked out (on the first ray that reaches the box)
     bool resolved = false;          // refs looked up (on the first ray that hits it)
     physics::OriginTerms terms;     // of its shape from the fan's origin
     HitRefs refs;
   };
   std::vector<FanCandidate> fanCandidates_;  // fan_'s items, by the slot fan_ knows them by
+  // Candidates within the last fan's reach that its filter turned away (masked out, or triggers
+  // it ignored), by slot: a later ray with another filter may need them.
+  std::vector<std::uint32_t> fanRejected_;
+  // The last fan's gathering serves later single rays from the same origin with the same reach
+  // that stay inside it (a view's edge refinement), as long as nothing in the world has changed
+  // since: every change to proxies or trees bumps version_.
+  std::uint64_t version_ = 1;
+  std::uint64_t fanVersion_ = 0;
+  Vector3 fanOrigin_;
+  float fanReach_ = 0;
+  physics::Aabb fanBounds_;  // origin and end points, unpadded
+  bool FanServes(Vector3 origin, Vector3 dir, float maxDistance) const;
+  void CastInFan(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers, Nearest& best);
+  const HitRefs& FanRefs(std::uint32_t slot);
   struct FanRay {
     Vector3 dir;  // unit
     bool valid = false;

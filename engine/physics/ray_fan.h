@@ -43,9 +43,9 @@ class RayFan {
   std::size_t size() const { return items_.size(); }
   // Sorts the gathered items by distance and packs them for the rays.
   void Seal() {
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-      return a.near != b.near ? a.near < b.near : a.id < b.id;
-    });
+    // Which of two equally near items goes first changes nothing a ray finds: the nearest hit
+    // and its tie rule do not depend on the order of the tests.
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.near < b.near; });
     groupCount_ = (items_.size() + 3) / 4;
     if (groups_.size() < groupCount_) groups_.resize(groupCount_);  // every field is written below
     for (std::size_t g = 0; g < groupCount_; ++g) {

@@ -31,7 +31,7 @@ inline void SphereTerms(V c, float r, V o, float* t) {
   t[3] = Dot(m, m) - r * r;
 }
 
-inline bool RaySphere(V c, float r, const float* terms, V o, V d, float maxDistance, float& t, V& n) {
+[[gnu::always_inline]] inline bool RaySphere(V c, float r, const float* terms, V o, V d, float maxDistance, float& t, V& n) {
   V m{terms[0], terms[1], terms[2]};
   float b = Dot(m, d);
   float c2 = terms[3];
@@ -55,7 +55,7 @@ inline void BoxTerms(const WorldShape& s, V o, float* t) {
   for (int i = 0; i < 3; ++i) t[i] = Dot(rel, s.axis[i]);
 }
 
-inline bool RayBox(const WorldShape& s, const float* ol, V d, float maxDistance, float& t, V& n) {
+[[gnu::always_inline]] inline bool RayBox(const WorldShape& s, const float* ol, V d, float maxDistance, float& t, V& n) {
   float tEnter = -INFINITY, tExit = INFINITY;
   int enterAxis = -1;
   float enterDir = 0;
@@ -99,7 +99,7 @@ inline void CapsuleTerms(const WorldShape& s, V o, OriginTerms& terms) {
   SphereTerms(b, r, o, terms.v + 9);
 }
 
-inline bool RayCapsule(const WorldShape& s, const OriginTerms& terms, V o, V d, float maxDistance, float& t, V& n) {
+[[gnu::always_inline]] inline bool RayCapsule(const WorldShape& s, const OriginTerms& terms, V o, V d, float maxDistance, float& t, V& n) {
   if (terms.inside) return false;  // starts inside
   const V u = s.axis[0];
   const float r = s.radius, hl = s.halfSegment;
@@ -151,8 +151,10 @@ inline OriginTerms TermsOf(const WorldShape& s, Vector3 origin) {
   return t;
 }
 
-inline bool RayCastFrom(const WorldShape& s, const OriginTerms& terms, Vector3 origin, Vector3 dir, float maxDistance,
-                        float& distance, Vector3& normal) {
+// Always inlined: the walks call it for nearly every ray, and the call costs a good part of a
+// box test.
+[[gnu::always_inline]] inline bool RayCastFrom(const WorldShape& s, const OriginTerms& terms, Vector3 origin,
+                                               Vector3 dir, float maxDistance, float& distance, Vector3& normal) {
   switch (s.kind) {
     case ShapeKind::Box: return ray_tests::RayBox(s, terms.v, dir, maxDistance, distance, normal);
     case ShapeKind::Sphere:

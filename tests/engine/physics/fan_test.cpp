@@ -14,27 +14,42 @@ namespace {
 
 class FanTest : public PhysicsTest {
  protected:
-  // Casts the fan, checks each ray against its own Raycast bit for bit, and returns the hits.
+  // Casts the fan and checks each ray against its own Raycast bit for bit, both the ray cast
+  // before (through the trees) and after (which the fan's gathering may serve, also with another
+  // filter); returns the fan's hits.
   std::vector<RaycastHit> Fan(Vector3 origin, const std::vector<Vector3>& dirs, float maxDistance = Mathf::Infinity,
                               int mask = Physics::DefaultRaycastLayers,
                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal) {
-    std::vector<RaycastHit> hits(dirs.size());
-    const int count = Physics::RaycastFan(origin, dirs, hits, maxDistance, mask, q);
+    std::vector<RaycastHit> before(dirs.size()), others(dirs.size());
+    std::vector<bool> hit(dirs.size());
+    const int otherMask = mask == Physics::AllLayers ? 1 : Physics::AllLayers;
     int expected = 0;
     for (std::size_t i = 0; i < dirs.size(); ++i) {
-      RaycastHit one;
-      const bool e = Physics::Raycast(origin, dirs[i], one, maxDistance, mask, q);
-      expected += e;
-      EXPECT_EQ(hits[i].collider.Get() != nullptr, e) << "ray " << i;
-      if (!e || !hits[i].collider) continue;
-      EXPECT_EQ(hits[i].collider.Get(), one.collider.Get()) << "ray " << i;
-      EXPECT_EQ(hits[i].distance, one.distance) << "ray " << i;
-      EXPECT_EQ(hits[i].point, one.point) << "ray " << i;
-      EXPECT_EQ(hits[i].normal, one.normal) << "ray " << i;
-      EXPECT_EQ(hits[i].transform.Get(), one.transform.Get()) << "ray " << i;
+      expected += hit[i] = Physics::Raycast(origin, dirs[i], before[i], maxDistance, mask, q);
+      Physics::Raycast(origin, dirs[i], others[i], maxDistance, otherMask, QueryTriggerInteraction::Collide);
     }
-    EXPECT_EQ(count, expected);
+    std::vector<RaycastHit> hits(dirs.size());
+    EXPECT_EQ(Physics::RaycastFan(origin, dirs, hits, maxDistance, mask, q), expected);
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+      ExpectSame(hits[i], hits[i].collider.Get() != nullptr, before[i], i, "fan");
+      RaycastHit after;
+      ExpectSame(after, Physics::Raycast(origin, dirs[i], after, maxDistance, mask, q), before[i], i, "after");
+      ExpectSame(after,
+                 Physics::Raycast(origin, dirs[i], after, maxDistance, otherMask, QueryTriggerInteraction::Collide),
+                 others[i], i, "other filter");
+    }
     return hits;
+  }
+  static void ExpectSame(const RaycastHit& got, bool gotHit, const RaycastHit& want, std::size_t i, const char* what) {
+    const bool wantHit = want.collider.Get() != nullptr;
+    EXPECT_EQ(gotHit && got.collider.Get() != nullptr, wantHit) << what << " ray " << i;
+    if (!gotHit || !wantHit) return;
+    EXPECT_EQ(got.collider.Get(), want.collider.Get()) << what << " ray " << i;
+    EXPECT_EQ(got.distance, want.distance) << what << " ray " << i;
+    EXPECT_EQ(got.point, want.point) << what << " ray " << i;
+    EXPECT_EQ(got.normal, want.normal) << what << " ray " << i;
+    EXPECT_EQ(got.rigidbody.Get(), want.rigidbody.Get()) << what << " ray " << i;
+    EXPECT_EQ(got.transform.Get(), want.transform.Get()) << what << " ray " << i;
   }
   static std::vector<Vector3> Spread(float fromDeg, float toDeg, int n, float y = 0) {
     std::vector<Vector3> d;
@@ -66,7 +81,9 @@ TEST_F(FanTest, RaysAlongFacesAndBetweenTouchingBoxes) {
   for (int i = 0; i < 12; ++i)
     for (int j = 0; j < 3; ++j)
       Box(Numbered("Brick", i * 3 + j), {5 + static_cast<float>(j), 0, static_cast<float>(i) - 6});
-  Fan({0, 0.5f, 0}, Spread(0, 180, 61));
+  const int served = world().stats().raysFromFans;
+  Fan({0, 0.5f, 0}, Spread(0, 180, 61), 30);
+  EXPECT_EQ(world().stats().raysFromFans - served, 2 * 61) << "rays after a fan come from its gathering";
   Fan({0, 0, 0.5f}, {Vector3::right(), {1, 0, -0.0f}, {1, -0.0f, 0}});
   Fan({0, 0, 0}, Spread(30, 150, 90));
   const auto hits = Fan({0, 0, 0}, Spread(90, 90.5f, 5));
@@ -116,6 +133,52 @@ TEST_F(FanTest, MasksTriggersAndDisabledColliders) {
   off.SetEnabled(true);
   EXPECT_EQ(NameOf(Fan({0, 0, 0}, dirs, 100, 1 << 0, QueryTriggerInteraction::Ignore)[0]), "Off");
   EXPECT_EQ(NameOf(Fan({0, 0, 0}, dirs, 100, 0)[0]), "-");
+}
+
+TEST_F(FanTest, RaysAfterAFanSeeFilterAndWorldChanges) {
+  BoxCollider& near = Box("Near", {3, 0, 0});
+  Box("Far", {6, 0, 0});
+  const std::vector<Vector3> dirs = Spread(85, 95, 5);
+  std::vector<RaycastHit> hits(dirs.size());
+  auto single = [&] {
+    RaycastHit h;
+    return Physics::Raycast({0, 0, 0}, Vector3::right(), h, 20, 1 << 0) ? NameOf(h) : std::string("-");
+  };
+  auto fan = [&] { Physics::RaycastFan({0, 0, 0}, dirs, hits, 20, 1 << 0); };
+  const int served = world().stats().raysFromFans;
+  fan();
+  EXPECT_EQ(single(), "Near");
+  near.gameObject().SetLayer(3);  // read live: no sync, no notice to the world
+  EXPECT_EQ(single(), "Far");
+  near.gameObject().SetLayer(0);
+  near.SetIsTrigger(true);
+  Physics::SetQueriesHitTriggers(false);
+  EXPECT_EQ(single(), "Far");
+  Physics::SetQueriesHitTriggers(true);
+  EXPECT_EQ(single(), "Near");
+  EXPECT_EQ(world().stats().raysFromFans - served, 4);
+  fan();
+  Physics::SetAutoSyncTransforms(false);
+  near.transform().SetPosition({4, 0, 0});
+  RaycastHit h;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::right(), h, 20, 1 << 0));
+  EXPECT_NEAR(h.distance, 2.5f, 1e-5f) << "not synced yet";
+  Physics::SetAutoSyncTransforms(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::right(), h, 20, 1 << 0));
+  EXPECT_NEAR(h.distance, 3.5f, 1e-5f);
+  fan();
+  near.SetEnabled(false);
+  EXPECT_EQ(single(), "Far");
+  fan();
+  scene().DestroyImmediate(&near.gameObject());
+  EXPECT_EQ(single(), "Far");
+  // Another origin, another reach, or a ray leaving the fan's reach: the trees answer.
+  fan();
+  const int before = world().stats().raysFromFans;
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0.001f}, Vector3::right(), 20, 1 << 0));
+  EXPECT_TRUE(Physics::Raycast({0, 0, 0}, Vector3::right(), 19, 1 << 0));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, Vector3::left(), 20, 1 << 0));
+  EXPECT_EQ(world().stats().raysFromFans, before);
 }
 
 TEST_F(FanTest, MovedBodiesAreSeenAsSingleRaysSeeThem) {

@@ -120,7 +120,7 @@ class WorldPropertyTest : public PhysicsTest {
   // a zero direction among the rays, and reaches cut exactly at a hit.
   void CheckFans(int fans, const char* phase) {
     std::vector<Vector3> dirs;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit> hits, singles, others;
     for (int f = 0; f < fans; ++f) {
       Vector3 o = RandomPoint(35, 4);
       const int n = rng_.Range(1, 60);
@@ -140,25 +140,37 @@ class WorldPropertyTest : public PhysicsTest {
         RaycastHit first;
         if (Physics::Raycast(o, dirs[0], first, maxDistance, mask, q)) maxDistance = first.distance;
       }
+      // Each ray on its own through the trees first, then the fan, then each ray again (now
+      // answered from the fan's gathering), also with another filter.
+      singles.assign(static_cast<std::size_t>(n), RaycastHit{});
+      others.assign(static_cast<std::size_t>(n), RaycastHit{});
+      int expectedCount = 0;
+      for (std::size_t i = 0; i < dirs.size(); ++i) {
+        expectedCount += Physics::Raycast(o, dirs[i], singles[i], maxDistance, mask, q);
+        Physics::Raycast(o, dirs[i], others[i], maxDistance, Physics::AllLayers, QueryTriggerInteraction::Collide);
+      }
       hits.assign(static_cast<std::size_t>(n), RaycastHit{});
       const int count = Physics::RaycastFan(o, dirs, hits, maxDistance, mask, q);
-      int expectedCount = 0;
-      for (int i = 0; i < n; ++i) {
-        RaycastHit one;
-        const bool e = Physics::Raycast(o, dirs[static_cast<std::size_t>(i)], one, maxDistance, mask, q);
-        const RaycastHit& got = hits[static_cast<std::size_t>(i)];
-        ASSERT_EQ(got.collider.Get() != nullptr, e) << phase << " fan " << f << " ray " << i;
-        expectedCount += e;
-        if (!e) continue;
-        ASSERT_EQ(got.collider.Get(), one.collider.Get()) << phase << " fan " << f << " ray " << i;
-        ASSERT_EQ(got.distance, one.distance) << phase << " fan " << f << " ray " << i;
-        ASSERT_EQ(got.point, one.point) << phase << " fan " << f << " ray " << i;
-        ASSERT_EQ(got.normal, one.normal) << phase << " fan " << f << " ray " << i;
-        ASSERT_EQ(got.rigidbody.Get(), one.rigidbody.Get()) << phase << " fan " << f << " ray " << i;
-        ASSERT_EQ(got.transform.Get(), one.transform.Get()) << phase << " fan " << f << " ray " << i;
+      for (std::size_t i = 0; i < dirs.size(); ++i) {
+        RaycastHit again, other;
+        Physics::Raycast(o, dirs[i], again, maxDistance, mask, q);
+        Physics::Raycast(o, dirs[i], other, maxDistance, Physics::AllLayers, QueryTriggerInteraction::Collide);
+        for (const RaycastHit* got : {&hits[i], &again}) ExpectSameHit(*got, singles[i], phase, f, i);
+        ExpectSameHit(other, others[i], phase, f, i);
+        if (HasFatalFailure()) return;
       }
       ASSERT_EQ(count, expectedCount) << phase << " fan " << f;
     }
+  }
+
+  static void ExpectSameHit(const RaycastHit& got, const RaycastHit& want, const char* phase, int fan, std::size_t ray) {
+    ASSERT_EQ(got.collider.Get(), want.collider.Get()) << phase << " fan " << fan << " ray " << ray;
+    if (!want.collider) return;
+    ASSERT_EQ(got.distance, want.distance) << phase << " fan " << fan << " ray " << ray;
+    ASSERT_EQ(got.point, want.point) << phase << " fan " << fan << " ray " << ray;
+    ASSERT_EQ(got.normal, want.normal) << phase << " fan " << fan << " ray " << ray;
+    ASSERT_EQ(got.rigidbody.Get(), want.rigidbody.Get()) << phase << " fan " << fan << " ray " << ray;
+    ASSERT_EQ(got.transform.Get(), want.transform.Get()) << phase << " fan " << fan << " ray " << ray;
   }
 
   void CheckOverlaps(int count, const char* phase) {
