@@ -69,6 +69,7 @@ GlesRenderer::GlesRenderer(const std::string& spriteFolder) : builder_(sprites_,
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 
   spriteTex_ = MakeTexture(sprites_.width(), sprites_.height(), GL_RGBA8, GL_RGBA, sprites_.pixels().data());
+  sprites_.ReleasePixels();
   const FontAtlasData& font = BakedFont();
   fontTex_ = MakeTexture(font.width, font.height, GL_R8, GL_RED, font.pixels);
 }

@@ -39,22 +39,43 @@ void SpriteAtlas::Load(const std::string& folder) {
   }
   std::sort(images.begin(), images.end(), [](const Loaded& a, const Loaded& b) { return a.h != b.h ? a.h > b.h : a.name < b.name; });
 
-  // Shelf packing with a one-texel gap; the white texel sits at the origin.
-  width_ = 2048;
-  int x = 4, y = 0, shelf = 4;
-  for (Loaded& im : images) {
-    if (x + im.w + 2 > width_) {
-      x = 0;
-      y += shelf + 2;
-      shelf = 0;
+  // Shelf packing with a one-texel gap; the white texel sits at the origin. Of the power-of-two
+  // widths, the one whose shelves take the least area (the squarer on a tie), and no taller than
+  // they need (GLES 3 and WebGL 2 sample any size): its pixels are held twice until the upload,
+  // by us and by the driver.
+  auto pack = [&images](int width, bool place) {
+    int x = 4, y = 0, shelf = 4;
+    for (Loaded& im : images) {
+      if (x + im.w + 2 > width) {
+        x = 0;
+        y += shelf + 2;
+        shelf = 0;
+      }
+      if (place) {
+        im.x = x;
+        im.y = y;
+      }
+      x += im.w + 2;
+      shelf = std::max(shelf, im.h);
     }
-    im.x = x;
-    im.y = y;
-    x += im.w + 2;
-    shelf = std::max(shelf, im.h);
+    return y + shelf + 2;
+  };
+  int widest = 4;
+  for (const Loaded& im : images) widest = std::max(widest, im.w + 2);
+  width_ = 2048;
+  long bestArea = 0;
+  int bestSide = 0;
+  for (int w = 4; w <= 2048; w *= 2) {
+    const int h = w < widest ? 0 : pack(w, false);
+    if (h == 0 || h > 2048) continue;
+    const long area = static_cast<long>(w) * h;
+    if (bestArea == 0 || area < bestArea || (area == bestArea && std::max(w, h) < bestSide)) {
+      bestArea = area;
+      bestSide = std::max(w, h);
+      width_ = w;
+    }
   }
-  height_ = 4;
-  while (height_ < y + shelf + 2) height_ *= 2;
+  height_ = pack(width_, true);
   pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 2; ++c) std::fill_n(pixels_.begin() + (r * width_ + c) * 4, 4, 255);

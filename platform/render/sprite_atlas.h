@@ -26,7 +26,10 @@ class SpriteAtlas {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // RGBA rows, top row first; empty once released.
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // Frees the pixels (a renderer's texture holds them once uploaded); the layout stays.
+  void ReleasePixels() { std::vector<std::uint8_t>().swap(pixels_); }
   std::size_t size() const { return sprites_.size(); }
 
  private:

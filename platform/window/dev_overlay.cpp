@@ -21,10 +21,17 @@ DevOverlay::DevOverlay(GameWindow& window) : window_(window) {
   ImGui::GetIO().IniFilename = nullptr;  // nothing written next to the binary
   ImGui::StyleColorsDark();
   // Chains to the window's own callbacks, which GameWindow installed first.
-  if (!ImGui_ImplGlfw_InitForOther(window.handle(), true)) return;
+  backend_ = ImGui_ImplGlfw_InitForOther(window.handle(), true);
+}
 
+// The overlay's GL objects and imgui's font atlas wait for the first time it shows: most runs
+// never open it, and the shader compile and the atlas would otherwise stay resident all along.
+bool DevOverlay::MakeGpuObjects() {
+  if (gpuTried_) return ready_;
+  gpuTried_ = true;
+  if (!backend_) return false;
   program_ = LinkProgram("overlay.vert", "overlay.frag");
-  if (!program_) return;
+  if (!program_) return false;
   projLoc_ = glGetUniformLocation(program_, "u_proj");
 
   arrays_ = MakeVertexArray(sizeof(ImDrawVert), {{0, 2, GL_FLOAT, false, offsetof(ImDrawVert, pos)},
@@ -43,7 +50,9 @@ DevOverlay::DevOverlay(GameWindow& window) : window_(window) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glBindTexture(GL_TEXTURE_2D, 0);
   ImGui::GetIO().Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(fontTex_)));
+  ImGui::GetIO().Fonts->ClearTexData();  // the texture holds the glyphs now
   ready_ = true;
+  return true;
 }
 
 DevOverlay::~DevOverlay() {
@@ -95,7 +104,7 @@ void DevOverlay::Draw(engine::Engine& engine, GlesRenderer& renderer, float dt) 
   frameMs_[static_cast<std::size_t>(next_)] = dt * 1000.0f;
   next_ = (next_ + 1) % static_cast<int>(frameMs_.size());
   renderer.buildOptions().debugLines.clear();
-  if (!visible_ || !ready_) return;
+  if (!visible_ || !MakeGpuObjects()) return;
   ImGui_ImplGlfw_NewFrame();
   ImGui::NewFrame();
   ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);

@@ -36,6 +36,7 @@ class DevOverlay {
   void AddPanel(std::string title, Panel panel) { panels_.push_back({std::move(title), std::move(panel)}); }
 
  private:
+  bool MakeGpuObjects();
   void DrawTree(engine::Transform& t);
   void Submit(ImDrawData* data);
 
@@ -46,7 +47,9 @@ class DevOverlay {
   std::vector<NamedPanel> panels_;
   GameWindow& window_;
   bool visible_ = false;
-  bool ready_ = false;
+  bool backend_ = false;   // imgui's GLFW side is up
+  bool gpuTried_ = false;  // MakeGpuObjects ran
+  bool ready_ = false;     // ... and made everything
   std::array<float, 240> frameMs_{};  // ring of the last frames' times
   int next_ = 0;
   unsigned program_ = 0, fontTex_ = 0;
