@@ -76,7 +76,7 @@ clean:
 # Benchmarks of the release build with their budgets (met or missed); the same figures as
 # instruction counts under callgrind, which a busy machine does not move.
 bench: deps release
-	bash scripts/bench
+	BENCH_JOBS=$(JOBS) bash scripts/bench
 
 bench-instr: deps release
 	bash scripts/bench-instr

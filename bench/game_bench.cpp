@@ -8,126 +8,18 @@
 //                       costs before any guard looks.
 // BM_InitLevel/level:N  the game entrance building level N over the previous one.
 //
-// Each repetition replays the same seeded stretch of play, so the figures (and their
-// instruction counts under make bench-instr) repeat.
+// The game and its stretch of play are bench/game_scene.h's, shared with the web benchmark.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "app/options.h"
-#include "app/startup.h"
-#include "app/touch_plan.h"
+#include "bench/game_scene.h"
 #include "bench/suite.h"
-#include "engine/assets/player_prefs.h"
-#include "engine/core/core.h"
-#include "engine/core/engine.h"
-#include "game/flow/GameEntrance.h"
-#include "game/guards/SectorView.h"
-#include "sdk/services.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kLevels = 4;
-constexpr int kWarmFrames = 90;    // start press, camera move, touch hint, the first steps
-constexpr int kTimedFrames = 120;  // the measured stretch
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-class Game {
- public:
-  Game() {
-    namespace fs = std::filesystem;
-    dir_ = fs::temp_directory_path() / ("ld-bench-game-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    app::Options options;
-    options.dataDir = dir_.string();
-    engine_ = std::make_unique<engine::Engine>(app::DesktopEngineDef());
-    app::ConfigureProcess(options);
-    engine::Debug::Sink().SetEcho(false);
-    engine::Random::InitState(1);
-    app::StartFrontEnd(*engine_, 1080, 1920);
-    engine_->Tick(kFrame);
-  }
-  ~Game() {
-    engine_->ResetScene();
-    sdk::Services::Shutdown();
-    engine_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
-  GameEntrance& Entrance() {
-    engine::Ref<engine::GameObject> gc = engine::GameObject::FindWithTag("GameController");
-    GameEntrance* g = gc ? gc->GetComponent<GameEntrance>().Get() : nullptr;
-    if (!g) Fail("the game scene has no GameEntrance");
-    return *g;
-  }
-
-  // Builds `level` over whatever is up, as a retry or a next level does; the seconds it took.
-  double Load(int level) {
-    double seconds = Build(level);
-    Flush();
-    return seconds;
-  }
-  // InitLevel alone; the old level stays until Flush, as it would until the end of the frame.
-  double Build(int level) {
-    engine::PlayerPrefs::SetInt("NowLevel", level);
-    GameEntrance& g = Entrance();
-    auto t0 = Clock::now();
-    g.InitLevel();
-    return Seconds(Clock::now() - t0);
-  }
-  void Flush() { engine_->scene().FlushDestroys(); }
-
-  // Starts `level` afresh from the same random state and plays into the race.
-  void StartPlay(int level, bool guardsLook) {
-    engine::Random::InitState(7);
-    Load(level);
-    std::string why;
-    bot_ = std::make_unique<app::TouchBot>(*app::ParseTouchPlan("start,wait:0.5,drag:600", why), kFrame);
-    for (int i = 0; i < kWarmFrames; ++i) Frame();
-    if (Entrance().m_kGameStatue != GameStatueType::PLAY) Fail("level " + std::to_string(level) + " is not in play");
-    if (!guardsLook)
-      for (SectorView* s : Sectors()) s->SetEnabled(false);
-  }
-
-  void Frame() {
-    bot_->BeforeFrame();
-    app::RunFrame(*engine_, kFrame);
-  }
-
-  // Seconds of the measured stretch, per frame.
-  double TimedStretch() {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kTimedFrames; ++i) Frame();
-    return Seconds(Clock::now() - t0) / kTimedFrames;
-  }
-
-  std::vector<SectorView*> Sectors() {
-    std::vector<SectorView*> out;
-    for (engine::Transform* root : engine_->scene().Roots())
-      for (const auto& s : root->gameObject().GetComponentsInChildren<SectorView>(true)) out.push_back(s.Get());
-    return out;
-  }
-
-  [[noreturn]] static void Fail(const std::string& why) {
-    std::fprintf(stderr, "game bench: %s\n", why.c_str());
-    std::abort();
-  }
-
- private:
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<app::TouchBot> bot_;
-};
+using Game = bench::PlayedGame;
+constexpr int kLevels = Game::kLevels, kTimedFrames = Game::kTimedFrames;
 
 }  // namespace
 
@@ -154,7 +46,7 @@ int main(int argc, char** argv) {
         ->Repetitions(5)
         ->Unit(benchmark::kMicrosecond);
     levels += (levels.empty() ? "" : "|") + name;
-    suite.Budget("whole frame, level " + std::to_string(level) + ", guards looking", name, 40, "us");
+    suite.Budget(bench::FrameFigure(level), name, 40, "us");
 
     const std::string init = "BM_InitLevel/level:" + std::to_string(level);
     suite

@@ -1,5 +1,7 @@
 #include "bench/suite.h"
 
+#include "bench/budget.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -120,9 +122,7 @@ void Suite::CountedPer(const std::string& name, const std::string& unit, int rep
 }
 
 void Suite::PrintLine(const std::string& name, double value, double limit, const std::string& unit, bool atLeast) {
-  bool met = std::isfinite(value) && (atLeast ? value >= limit : value <= limit);
-  std::printf("budget %s: %.4g %s (%s %g %s) %s\n", name.c_str(), value, unit.c_str(), atLeast ? ">=" : "<=", limit,
-              unit.c_str(), met ? "met" : "missed");
+  PrintBudget(name, value, limit, unit, atLeast);
 }
 
 int Suite::Run() { return counting() ? RunCounted() : RunTimed(); }

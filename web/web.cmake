@@ -34,3 +34,43 @@ foreach(f ${LD_WEB_PAGE})
 endforeach()
 add_custom_target(web_page ALL DEPENDS ${_page_out})
 add_dependencies(lockdown web_page)
+
+# The web benchmarks (make bench runs them under node): bench/web's harness over the scenes the
+# native programs time, built as shipped (this preset's flags), reading the host's files.
+include("${CMAKE_SOURCE_DIR}/bench/scenes.cmake")
+set(LD_WEB_BENCH_OUT "${CMAKE_SOURCE_DIR}/build/web-bench" CACHE PATH "Folder the web benchmarks are written to")
+add_library(ld_bench_web_harness STATIC "${CMAKE_SOURCE_DIR}/bench/web/harness.cpp")
+target_link_libraries(ld_bench_web_harness PUBLIC ld_bench_budget PRIVATE ld_warnings)
+foreach(_b physics game)
+  add_executable(bench_${_b}_web "${CMAKE_SOURCE_DIR}/bench/web/${_b}_main.cpp")
+  target_link_libraries(bench_${_b}_web PRIVATE ld_bench_${_b}_scene ld_bench_web_harness ld_warnings)
+  # Synchronous compilation: this emscripten's asynchronous start fails under current node.
+  target_link_options(bench_${_b}_web PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
+                      -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  set_target_properties(bench_${_b}_web PROPERTIES SUFFIX ".js" OUTPUT_NAME "bench_${_b}"
+                        RUNTIME_OUTPUT_DIRECTORY "${LD_WEB_BENCH_OUT}")
+endforeach()
+
+# Small everywhere (the download), fast where a frame's time goes: the physics queries (the
+# guards' view rays) ran four times slower at -Os under V8. emcc keeps -Os whenever it is on a
+# command line, whatever follows, so the build type's flags name no level and each target of
+# this folder gets its own, here at the end where they all exist.
+set(LD_WEB_FAST_TARGETS ld_physics)
+if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  string(REPLACE "-Os" "" CMAKE_CXX_FLAGS_MINSIZEREL "${CMAKE_CXX_FLAGS_MINSIZEREL}")
+  get_property(_targets DIRECTORY "${CMAKE_SOURCE_DIR}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    if(NOT _type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    if(_t IN_LIST LD_WEB_FAST_TARGETS)
+      target_compile_options(${_t} PRIVATE -O3)
+    else()
+      target_compile_options(${_t} PRIVATE -Os)
+    endif()
+    if(_type STREQUAL "EXECUTABLE")
+      target_link_options(${_t} PRIVATE -Os)
+    endif()
+  endforeach()
+endif()
