@@ -45,6 +45,9 @@ class CarefulBot {
     float turnRate = 0;       // degrees per second
     float sweepLo = 0, sweepHi = 0;  // while it looks around: the headings it swept lately, relative
   };
+  // What it looked at in its last frame: the watchers and the hide-spot boxes (min, max).
+  const std::vector<Watch>& watches() const { return watches_; }
+  const std::vector<std::pair<engine::Vector3, engine::Vector3>>& hides() const { return hides_; }
 
  private:
   // What the bot looks at, found once and found again only when the scene's structure or the
