@@ -60,43 +60,6 @@ Vector3 Ahead(const Player& p, float t) {
   }
 }
 
-// Every view fan that can catch (a guard's or a searchlight's, active) and every armed lit patch,
-// as they stand now.
-void LookAtWatchers(GameEntrance& game, std::vector<CarefulBot::Watch>& out) {
-  if (!game.m_kGameSceneLv) return;
-  // Guards stand under the police parent (job guards apart); searchlights are in the level.
-  std::vector<engine::Ref<SectorView>> fans;
-  auto gather = [&](const engine::GameObject& root) {
-    for (const auto& s : root.GetComponentsInChildren<SectorView>()) fans.push_back(s);
-  };
-  if (game.m_kPoliceParent) gather(game.m_kPoliceParent->gameObject());
-  for (const auto& j : game.m_kJobPoliceList)
-    if (j) gather(j->gameObject());
-  gather(game.m_kGameSceneLv->gameObject());
-  for (const auto& s : fans) {
-    if (!s->enabled() || !s->gameObject().activeInHierarchy() || !s->m_kAiBase) continue;
-    // A guard a zone has stopped stands frozen and catches no one.
-    if (auto* police = dynamic_cast<PoliceAI*>(s->m_kAiBase.Get()); police && police->m_bStopThinking) continue;
-    CarefulBot::Watch w;
-    w.apex = s->transform().position();
-    w.heading = s->transform().eulerAngles().y;
-    w.angle = s->viewAngle;
-    w.radius = s->viewRadius;
-    out.push_back(w);
-  }
-  for (const auto& l : game.m_kGameSceneLv->gameObject().GetComponentsInChildren<LightTriggle>()) {
-    if (!l->enabled() || !l->gameObject().activeInHierarchy()) continue;
-    for (const auto& c : l->gameObject().GetComponents<engine::Collider>()) {
-      auto b = c->bounds();
-      CarefulBot::Watch w;
-      w.fan = false;
-      w.apex = (b.min + b.max) * 0.5f;
-      w.radius = (b.max.x - b.min.x) * 0.5f;
-      out.push_back(w);
-    }
-  }
-}
-
 }  // namespace
 
 void CarefulBot::NewLevel() {
@@ -136,35 +99,100 @@ bool CarefulBot::Danger(Vector3 at, float t) const {
       if (off < lo || off > hi) continue;
     }
     // A wall between the eye and the body hides it.
-    const int walls = engine::LayerMask::GetMask({"Obstacle"});
     Vector3 eye{apex.x, body.y, apex.z};
-    if (dist > 0.01f && engine::Physics::Raycast(eye, body - eye, dist, walls, engine::QueryTriggerInteraction::Ignore))
+    if (dist > 0.01f && engine::Physics::Raycast(eye, body - eye, dist, walls_, engine::QueryTriggerInteraction::Ignore))
       continue;
     return true;
   }
   return false;
 }
 
-void CarefulBot::Look() {
+void CarefulBot::Find(GameEntrance& game) {
+  Sighted found;
+  found.structure = game.gameObject().scene().structureVersion();
+  engine::GameObject& level = game.m_kGameSceneLv->gameObject();
+  found.roots.push_back(level.handle());
+  found.roots.push_back(game.m_kPoliceParent.handle());
+  for (const auto& j : game.m_kJobPoliceList) found.roots.push_back(j.handle());
+  // Inactive ones too: each frame skips what is not active in the hierarchy, as a walk of the
+  // active tree would, so the list holds while objects only switch on and off.
+  auto fans = [&](const engine::GameObject& root) {
+    for (auto& s : root.GetComponentsInChildren<SectorView>(true)) found.fans.push_back(std::move(s));
+  };
+  // Guards stand under the police parent (job guards apart); searchlights are in the level.
+  if (game.m_kPoliceParent) fans(game.m_kPoliceParent->gameObject());
+  for (const auto& j : game.m_kJobPoliceList)
+    if (j) fans(j->gameObject());
+  fans(level);
+  for (auto& l : level.GetComponentsInChildren<LightTriggle>(true)) {
+    auto colliders = l->gameObject().GetComponents<engine::Collider>();
+    found.patches.emplace_back(std::move(l), std::move(colliders));
+  }
+  for (auto& h : level.GetComponentsInChildren<HideCatchTriigle>(true)) {
+    auto colliders = h->gameObject().GetComponents<engine::Collider>();
+    found.hides.emplace_back(std::move(h), std::move(colliders));
+  }
+  sighted_ = std::move(found);
+  found_ = true;
+}
+
+void CarefulBot::Look(GameEntrance& game) {
   last_ = std::move(watches_);
   watches_.clear();
   hides_.clear();
-  engine::Ref<GameEntrance> game = Game();
-  if (!game || !game->m_kGameSceneLv) return;
-  engine::GameObject& level = game->m_kGameSceneLv->gameObject();
-  for (const auto& h : level.GetComponentsInChildren<HideCatchTriigle>())
-    for (const auto& c : h->gameObject().GetComponents<engine::Collider>()) {
+  if (!game.m_kGameSceneLv) return;
+  // Found again when the tree or the level's lists may hold other objects than last frame.
+  const auto& roots = sighted_.roots;
+  const auto& jobs = game.m_kJobPoliceList;
+  bool same = found_ && sighted_.structure == game.gameObject().scene().structureVersion() &&
+              roots.size() == jobs.size() + 2 && roots[0] == game.m_kGameSceneLv->gameObject().handle() &&
+              roots[1] == game.m_kPoliceParent.handle();
+  for (std::size_t i = 0; same && i < jobs.size(); ++i) same = roots[i + 2] == jobs[i].handle();
+  if (!same) Find(game);
+  walls_ = engine::LayerMask::GetMask({"Obstacle"});
+
+  for (const auto& [hide, colliders] : sighted_.hides) {
+    if (!hide || !hide->gameObject().activeInHierarchy()) continue;
+    for (const auto& c : colliders) {
       auto b = c->bounds();
       hides_.emplace_back(b.min, b.max);
     }
-  LookAtWatchers(*game, watches_);
+  }
+  // Every view fan that can catch (a guard's or a searchlight's, active) and every armed lit
+  // patch, as they stand now.
+  for (const auto& ref : sighted_.fans) {
+    SectorView* s = ref.Get();
+    if (!s || !s->enabled() || !s->gameObject().activeInHierarchy() || !s->m_kAiBase) continue;
+    // A guard a zone has stopped stands frozen and catches no one.
+    if (auto* police = dynamic_cast<PoliceAI*>(s->m_kAiBase.Get()); police && police->m_bStopThinking) continue;
+    Watch w;
+    w.apex = s->transform().position();
+    w.heading = s->transform().eulerAngles().y;
+    w.angle = s->viewAngle;
+    w.radius = s->viewRadius;
+    watches_.push_back(w);
+  }
+  for (const auto& [light, colliders] : sighted_.patches) {
+    if (!light || !light->enabled() || !light->gameObject().activeInHierarchy()) continue;
+    for (const auto& c : colliders) {
+      auto b = c->bounds();
+      Watch w;
+      w.fan = false;
+      w.apex = (b.min + b.max) * 0.5f;
+      w.radius = (b.max.x - b.min.x) * 0.5f;
+      watches_.push_back(w);
+    }
+  }
   // How each watcher moved since the last frame, matched by order (the scene's order is stable).
   clock_ += kFrame;
   if (seen_.size() != watches_.size()) seen_.assign(watches_.size(), {});
   for (std::size_t i = 0; i < watches_.size(); ++i) {
     Watch& w = watches_[i];
+    // Runs of one heading are kept once, with the time of their latest frame: the sweep is a
+    // minimum and a maximum, which repeats do not move, and a run lasts as long as its latest frame.
     auto& seen = seen_[i];
-    seen.emplace_back(clock_, w.heading);
+    if (!seen.empty() && seen.back().second == w.heading) seen.back().first = clock_;
+    else seen.emplace_back(clock_, w.heading);
     while (!seen.empty() && seen.front().first < clock_ - kMemory) seen.erase(seen.begin());
     for (const auto& [when, heading] : seen) {
       w.sweepLo = std::min(w.sweepLo, WrapDegrees(heading - w.heading));
@@ -185,7 +213,7 @@ void CarefulBot::BeforeFrame(FrameInput& out) {
   engine::Ref<GameEntrance> game = Game();
   Player* p = game ? game->m_kMainPlayer.Get() : nullptr;
   if (!p) return;
-  Look();
+  Look(*game);
   auto press = [&] {
     out.push_back({InputEvent::Kind::Down, 0, kField, {}});
     down_ = true;

@@ -5,12 +5,22 @@
 // before it reaches a hide spot, and holds otherwise. It looks only at what a player sees: the
 // runner, the route ahead, the hide spots, and the guards' and lights' poses, view sectors and
 // lit patches as they move; never the random stream or the guards' plans.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/frame_input.h"
+#include "engine/core/object.h"
 #include "engine/core/vector.h"
+
+class GameEntrance;
+class HideCatchTriigle;
+class LightTriggle;
+class SectorView;
+namespace engine {
+class Collider;
+}
 
 namespace app {
 
@@ -35,11 +45,25 @@ class CarefulBot {
     float turnRate = 0;       // degrees per second
     float sweepLo = 0, sweepHi = 0;  // while it looks around: the headings it swept lately, relative
   };
+  // What it looked at in its last frame: the watchers and the hide-spot boxes (min, max).
+  const std::vector<Watch>& watches() const { return watches_; }
+  const std::vector<std::pair<engine::Vector3, engine::Vector3>>& hides() const { return hides_; }
 
  private:
+  // What the bot looks at, found once and found again only when the scene's structure or the
+  // level's lists change: the view fans, lit patches and hide spots, each with its colliders,
+  // in the order a walk of the level finds them. Each frame reads only their poses and flags.
+  struct Sighted {
+    std::uint64_t structure = 0;
+    std::vector<engine::Handle> roots;  // the level, the guards' parent, each job guard
+    std::vector<engine::Ref<SectorView>> fans;
+    std::vector<std::pair<engine::Ref<LightTriggle>, std::vector<engine::Ref<engine::Collider>>>> patches;
+    std::vector<std::pair<engine::Ref<HideCatchTriigle>, std::vector<engine::Ref<engine::Collider>>>> hides;
+  };
   bool Danger(engine::Vector3 at, float t) const;
   bool Hidden(engine::Vector3 at) const;
-  void Look();
+  void Look(GameEntrance& game);
+  void Find(GameEntrance& game);
 
   bool started_ = false;
   bool playing_ = false;   // the first touch went in
@@ -49,9 +73,12 @@ class CarefulBot {
   int avoided_ = 0;
   int wiggle_ = 3;
   std::vector<Watch> watches_, last_;
-  std::vector<std::vector<std::pair<float, float>>> seen_;  // per watcher: (time, heading) lately
+  std::vector<std::vector<std::pair<float, float>>> seen_;  // per watcher: (time, heading) lately, runs once
   float clock_ = 0;
   std::vector<std::pair<engine::Vector3, engine::Vector3>> hides_;  // hide-spot boxes (min, max)
+  int walls_ = 0;  // the layers that hide the runner from a fan
+  Sighted sighted_;
+  bool found_ = false;
 };
 
 }  // namespace app

@@ -4,6 +4,9 @@
 //
 // Each run is a whole headless session of its own (engine, SDK stand-ins, data folder), so the
 // program holds no game state between runs.
+//
+// Under make bench-instr it also counts the bot's own work per frame (its look at the level, its
+// choice and the session's screens), apart from the game's frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,10 +19,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/bot_session.h"
+#include "app/game_run.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "bench/suite.h"
 #include "engine/core/debug.h"
+
+#if defined(__has_include)
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LD_TOGGLE_COUNTING() CALLGRIND_TOGGLE_COLLECT
+#endif
+#endif
+#ifndef LD_TOGGLE_COUNTING
+#define LD_TOGGLE_COUNTING() ((void)0)
+#endif
 
 namespace {
 
@@ -58,6 +73,33 @@ Played Play(int level, const std::filesystem::path& dir) {
   return p;
 }
 
+// One level played by the bot as the headless runner plays it, the counting switched off for the
+// game's frames and on for the bot's turns; the frames played. Called inside a counted region
+// (counting on), it toggles an even number of times and leaves the counting as it found it.
+long PlayCountingTheBot(int level, const std::filesystem::path& dir) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  app::GameRun run;
+  run.level = level;
+  run.dataDir = dir.string();
+  std::ostringstream lines;
+  app::BotSession session(1, lines);
+  const long limit = static_cast<long>((app::BotSession::kLevelSeconds + 30.0) * 60.0);
+  long frames = 0;
+  bool over = false;
+  LD_TOGGLE_COUNTING();
+  app::PlayGame(run, [&](long f, app::FrameInput& in) {
+    LD_TOGGLE_COUNTING();
+    if (f > 0) over = session.AfterFrame(static_cast<double>(f) / 60.0);
+    if (!over) session.BeforeFrame(in);
+    LD_TOGGLE_COUNTING();
+    frames = f;
+    return !over && f < limit;
+  });
+  LD_TOGGLE_COUNTING();
+  return frames;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +136,9 @@ int main(int argc, char** argv) {
         [level, dir] { return static_cast<double>(Play(level, dir).frames); });
   }
   suite.Budget("headless bot play, heaviest level", all, 1000, "x real time", true, speed);
+  for (int level = 0; level < kLevels; ++level)
+    suite.CountedPer("the careful bot's own work, level " + std::to_string(level), "frame", 1, 0,
+                     [level, dir] { return static_cast<double>(PlayCountingTheBot(level, dir)); });
   int rc = suite.Run();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

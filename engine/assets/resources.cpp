@@ -14,12 +14,18 @@
 namespace engine {
 namespace {
 
+struct PreparedObject;
+
 // The loaded templates and assets of one engine.
 struct Cache final : EngineService {
   std::unordered_map<std::string, Json> json;
   std::unordered_map<std::string, std::shared_ptr<const Prefab>> prefabs;
   std::unordered_map<std::string, std::shared_ptr<const void>> assets;
   std::unordered_set<std::string> reported;
+  // Per loaded template (checked against its owner, as an address may be reused): its form in
+  // this engine.
+  std::unordered_map<const Prefab*, std::pair<std::weak_ptr<const Prefab>, std::shared_ptr<const PreparedObject>>>
+      prepared;
 };
 
 Cache& TheCache() { return Engine::Current().Service<Cache>(); }
@@ -134,85 +140,184 @@ void ValidateObject(const Json& j, DecodeContext& c, int depth, std::size_t& obj
 }
 
 // --- building ---
+//
+// A template is prepared once per engine: every value that decodes the same for each instance is
+// decoded into a setter, layers are looked up, nested templates are prepared in place. Building
+// an instance then creates objects and components and runs the setters; only object references
+// (and "enabled" on a component that may not have the flag) are read per instance.
+
+struct PreparedComponent {
+  const ComponentType* type = nullptr;
+  std::string pointer;  // of the component, for faults
+  struct Step {
+    FieldSetter set;              // a value decoded once, or
+    const FieldInfo* field = nullptr;  // a value decoded per instance (object references)
+    Json value;
+    std::string pointer;
+    int enabled = -1;  // "enabled": 0 or 1
+  };
+  std::vector<Step> steps;  // in the template's key order
+};
+
+struct PreparedObject {
+  // A template instance: the nested template's object, then this one's overrides.
+  std::shared_ptr<const PreparedObject> nested;
+  std::string file;         // the template file the object is written in
+  std::string defaultName;  // the name when the template gives none
+  bool hasName = false, hasTag = false, hasLayer = false, hasActive = false;
+  bool hasPosition = false, hasRotation = false, hasScale = false;
+  std::string name, tag;
+  int layer = 0;
+  bool active = true;
+  Vector3 position, rotation, scale;
+  std::vector<PreparedComponent> components;
+  std::vector<PreparedObject> children;
+};
+
+void PrepareHeader(PreparedObject& o, const Json& j) {
+  DecodeContext quiet;  // already validated
+  if (auto it = j.find("name"); it != j.end()) { o.hasName = true; o.name = it->get<std::string>(); }
+  if (auto it = j.find("tag"); it != j.end()) { o.hasTag = true; o.tag = it->get<std::string>(); }
+  if (auto it = j.find("layer"); it != j.end()) {
+    o.hasLayer = true;
+    o.layer = it->is_string() ? LayerMask::NameToLayer(it->get<std::string>()) : it->get<int>();
+  }
+  if (auto it = j.find("active"); it != j.end()) { o.hasActive = true; o.active = it->get<bool>(); }
+  if (auto it = j.find("position"); it != j.end()) { o.hasPosition = true; FieldCodec<Vector3>::Read(*it, o.position, quiet); }
+  if (auto it = j.find("rotation"); it != j.end()) { o.hasRotation = true; FieldCodec<Vector3>::Read(*it, o.rotation, quiet); }
+  if (auto it = j.find("scale"); it != j.end()) { o.hasScale = true; FieldCodec<Vector3>::Read(*it, o.scale, quiet); }
+}
+
+void PrepareComponent(PreparedComponent& pc, const Json& j, DecodeContext& c) {
+  pc.type = TypeRegistry::Instance().Find(j.at("type").get<std::string>());
+  if (!pc.type || !pc.type->create) c.Fail("component type cannot be created from a template");
+  pc.pointer = c.pointer;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (it.key() == "type") continue;
+    DecodeContext::Scope s(c, it.key());
+    PreparedComponent::Step step;
+    if (it.key() == "enabled") {
+      step.enabled = it->get<bool>() ? 1 : 0;
+      step.pointer = c.pointer;
+    } else {
+      const FieldInfo& f = pc.type->fields.find(it.key())->second;
+      if (f.prepare) {
+        step.set = f.prepare(*it, c);
+      } else {
+        step.field = &f;
+        step.value = *it;
+        step.pointer = c.pointer;
+      }
+    }
+    pc.steps.push_back(std::move(step));
+  }
+}
+
+PreparedObject PrepareObject(const Json& j, const std::string& file, std::string defaultName, DecodeContext& c,
+                             int depth) {
+  if (depth > kMaxTemplateDepth) c.Fail("templates nest too deeply (a template that contains itself?)");
+  PreparedObject o;
+  o.file = file;
+  o.defaultName = std::move(defaultName);
+  PrepareHeader(o, j);
+  if (auto t = j.find("template"); t != j.end()) {
+    DecodeContext::Scope s(c, "template");
+    const std::string path = t->get<std::string>();
+    const Json& nested = LoadAssetJson(path, c);
+    DecodeContext sub;
+    sub.file = ResourceFileName(path);
+    auto slash = path.rfind('/');
+    o.nested = std::make_shared<const PreparedObject>(PrepareObject(
+        nested, sub.file, slash == std::string::npos ? path : path.substr(slash + 1), sub, depth + 1));
+    return o;
+  }
+  if (auto it = j.find("components"); it != j.end()) {
+    DecodeContext::Scope s(c, "components");
+    o.components.resize(it->size());
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      DecodeContext::Scope si(c, std::to_string(i));
+      PrepareComponent(o.components[i], (*it)[i], c);
+    }
+  }
+  if (auto it = j.find("children"); it != j.end()) {
+    DecodeContext::Scope s(c, "children");
+    o.children.reserve(it->size());
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      DecodeContext::Scope si(c, std::to_string(i));
+      o.children.push_back(PrepareObject((*it)[i], file, "GameObject", c, depth + 1));
+    }
+  }
+  return o;
+}
 
 struct Builder {
   explicit Builder(Scene& s) : scene(s) {}
   Scene& scene;
   GameObject* root = nullptr;
-  std::vector<std::function<void()>> pendingRefs;
+  DecodeContext c;  // per-instance values decode here; their pending references collect in it
 
   // `instanceRoot` is the root of the template instance being built ("/" paths start there).
-  GameObject& Build(const Json& j, const std::string& file, const std::string& defaultName, Transform* parent,
-                    DecodeContext& c, int depth, GameObject* instanceRoot = nullptr) {
-    if (depth > kMaxTemplateDepth) c.Fail("templates nest too deeply (a template that contains itself?)");
-    if (auto t = j.find("template"); t != j.end()) {
-      DecodeContext::Scope s(c, "template");
-      const std::string path = t->get<std::string>();
-      const Json& nested = LoadAssetJson(path, c);
-      DecodeContext sub;
-      sub.file = ResourceFileName(path);
-      auto slash = path.rfind('/');
-      GameObject& go = Build(nested, sub.file, slash == std::string::npos ? path : path.substr(slash + 1), parent, sub,
-                             depth + 1, nullptr);
-      for (auto& f : sub.pendingRefs) pendingRefs.push_back(std::move(f));
-      ApplyHeader(go, j, c);
+  GameObject& Build(const PreparedObject& o, Transform* parent, GameObject* instanceRoot = nullptr) {
+    if (o.nested) {
+      GameObject& go = Build(*o.nested, parent, nullptr);
+      ApplyHeader(go, o, true);
       return go;
     }
-    std::string name = defaultName;
-    if (auto it = j.find("name"); it != j.end()) name = it->get<std::string>();
-    GameObject& go = scene.CreateGameObject(name, parent);
+    GameObject& go = scene.CreateGameObject(o.hasName ? o.name : o.defaultName, parent);
     if (!root) root = &go;
     if (!instanceRoot) instanceRoot = &go;
-    ApplyHeader(go, j, c);
-    if (auto it = j.find("components"); it != j.end()) {
-      DecodeContext::Scope s(c, "components");
-      for (std::size_t i = 0; i < it->size(); ++i) {
-        DecodeContext::Scope si(c, std::to_string(i));
-        AddComponent(go, (*it)[i], c, instanceRoot);
-      }
-    }
-    if (auto it = j.find("children"); it != j.end()) {
-      DecodeContext::Scope s(c, "children");
-      for (std::size_t i = 0; i < it->size(); ++i) {
-        DecodeContext::Scope si(c, std::to_string(i));
-        Build((*it)[i], file, "GameObject", &go.transform(), c, depth + 1, instanceRoot);
-      }
-    }
+    ApplyHeader(go, o, false);
+    for (const PreparedComponent& pc : o.components) AddComponent(go, pc, o.file, instanceRoot);
+    for (const PreparedObject& child : o.children) Build(child, &go.transform(), instanceRoot);
     return go;
   }
 
-  void ApplyHeader(GameObject& go, const Json& j, DecodeContext&) {
-    if (auto it = j.find("name"); it != j.end()) go.SetName(it->get<std::string>());
-    if (auto it = j.find("tag"); it != j.end()) go.SetTag(it->get<std::string>());
-    if (auto it = j.find("layer"); it != j.end())
-      go.SetLayer(it->is_string() ? LayerMask::NameToLayer(it->get<std::string>()) : it->get<int>());
-    if (auto it = j.find("active"); it != j.end()) go.SetActive(it->get<bool>());
-    DecodeContext quiet;  // already validated
-    Vector3 v;
-    if (auto it = j.find("position"); it != j.end()) { FieldCodec<Vector3>::Read(*it, v, quiet); go.transform().SetLocalPosition(v); }
-    if (auto it = j.find("rotation"); it != j.end()) { FieldCodec<Vector3>::Read(*it, v, quiet); go.transform().SetLocalEulerAngles(v); }
-    if (auto it = j.find("scale"); it != j.end()) { FieldCodec<Vector3>::Read(*it, v, quiet); go.transform().SetLocalScale(v); }
+  static void ApplyHeader(GameObject& go, const PreparedObject& o, bool rename) {
+    if (o.hasName && rename) go.SetName(o.name);
+    if (o.hasTag) go.SetTag(o.tag);
+    if (o.hasLayer) go.SetLayer(o.layer);
+    if (o.hasActive) go.SetActive(o.active);
+    if (o.hasPosition) go.transform().SetLocalPosition(o.position);
+    if (o.hasRotation) go.transform().SetLocalEulerAngles(o.rotation);
+    if (o.hasScale) go.transform().SetLocalScale(o.scale);
   }
 
-  void AddComponent(GameObject& go, const Json& j, DecodeContext& c, GameObject* instanceRoot) {
-    const ComponentType* type = TypeRegistry::Instance().Find(j.at("type").get<std::string>());
-    Component& comp = go.AddComponent(type->create());
-    c.owner = &go;
-    c.root = instanceRoot;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (it.key() == "type") continue;
-      DecodeContext::Scope s(c, it.key());
-      if (it.key() == "enabled") {
-        if (auto* b = dynamic_cast<Behaviour*>(&comp)) b->SetEnabled(it->get<bool>());
-        else c.Fail("component " + type->name + " has no enabled flag");
+  void AddComponent(GameObject& go, const PreparedComponent& pc, const std::string& file, GameObject* instanceRoot) {
+    Component& comp = go.AddComponent(pc.type->create());
+    for (const PreparedComponent::Step& step : pc.steps) {
+      if (step.set) {
+        step.set(comp);
         continue;
       }
-      type->fields.find(it.key())->second.apply(comp, *it, c);
+      c.file = file;
+      c.pointer = step.pointer;
+      if (step.enabled >= 0) {
+        if (auto* b = dynamic_cast<Behaviour*>(&comp)) b->SetEnabled(step.enabled == 1);
+        else c.Fail("component " + pc.type->name + " has no enabled flag");
+        continue;
+      }
+      c.owner = &go;
+      c.root = instanceRoot;
+      step.field->apply(comp, step.value, c);
     }
-    for (auto& f : c.pendingRefs) pendingRefs.push_back(std::move(f));
-    c.pendingRefs.clear();
   }
 };
+
+// The template's prepared form in the current engine: made on the first use in each engine (and
+// again after ClearCache), kept only once the whole template prepared without a fault.
+const PreparedObject& Prepared(const std::shared_ptr<const Prefab>& prefab) {
+  Cache& cache = TheCache();
+  auto it = cache.prepared.find(prefab.get());
+  if (it != cache.prepared.end() && it->second.first.lock() == prefab) return *it->second.second;
+  DecodeContext c;
+  c.file = prefab->file;
+  auto slash = prefab->path.rfind('/');
+  auto form = std::make_shared<const PreparedObject>(PrepareObject(
+      prefab->json, prefab->file, slash == std::string::npos ? prefab->path : prefab->path.substr(slash + 1), c, 0));
+  auto& slot = cache.prepared[prefab.get()];
+  slot = {prefab, std::move(form)};
+  return *slot.second;
+}
 
 std::shared_ptr<const Prefab> LoadPrefab(const std::string& path) {
   Cache& cache = TheCache();
@@ -230,6 +335,7 @@ std::shared_ptr<const Prefab> LoadPrefab(const std::string& path) {
     p->path = path;
     p->file = v.file;
     p->json = j;
+    Prepared(p);  // throws before anything is kept
     cache.prefabs[path] = p;
     return p;
   } catch (const TemplateError& e) {
@@ -296,6 +402,7 @@ void Resources::ClearCache() {
   Cache& c = TheCache();
   c.json.clear();
   c.prefabs.clear();
+  c.prepared.clear();
   c.assets.clear();
   c.reported.clear();
   LayerMask::Reload();
@@ -313,14 +420,10 @@ Ref<GameObject> Instantiate(const std::shared_ptr<const Prefab>& prefab, Transfo
   }
   Scene& scene = Scene::Current();
   Builder b(scene);
-  DecodeContext c;
-  c.file = prefab->file;
-  auto slash = prefab->path.rfind('/');
-  std::string defaultName = slash == std::string::npos ? prefab->path : prefab->path.substr(slash + 1);
   scene.BeginBuild();
   try {
-    b.Build(prefab->json, prefab->file, defaultName, parent, c, 0);
-    for (auto& f : b.pendingRefs) f();
+    b.Build(Prepared(prefab), parent);
+    for (auto& f : b.c.pendingRefs) f();
   } catch (const TemplateError& e) {
     if (b.root) scene.DestroyImmediate(b.root);
     scene.EndBuild();

@@ -18,7 +18,9 @@ namespace engine {
 // damaged or hostile file cannot make the game build for minutes.
 inline constexpr std::size_t kMaxTemplateObjects = 16384;
 
-// A parsed, validated object template.
+// A parsed, validated object template. Each engine builds it from a prepared form (values decoded
+// once, layers looked up, nested templates in place), made on its first use there and again
+// after ClearCache; only object references are read per instance.
 class Prefab {
  public:
   std::string path;  // resource path, e.g. "Role/Player"

@@ -265,12 +265,40 @@ struct FieldCodec<std::shared_ptr<const A>> {
   }
 };
 
+// Values that decode the same for every instance of a template, so a loaded template decodes
+// them once: no object reference (those resolve in each built tree) and no codec that reads the
+// instance. Any other type decodes per instance.
+template <class T, class = void>
+struct DecodesOnce : std::false_type {};
+template <class T>
+struct DecodesOnce<T, std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>>> : std::true_type {};
+template <>
+struct DecodesOnce<std::string> : std::true_type {};
+template <>
+struct DecodesOnce<Vector2> : std::true_type {};
+template <>
+struct DecodesOnce<Vector3> : std::true_type {};
+template <>
+struct DecodesOnce<Quaternion> : std::true_type {};
+template <>
+struct DecodesOnce<Color> : std::true_type {};
+template <class A>
+struct DecodesOnce<std::shared_ptr<const A>> : std::true_type {};
+template <class T>
+struct DecodesOnce<std::vector<T>> : DecodesOnce<T> {};
+
 // --- component types ---
+// Sets one decoded value into a component of the field's type.
+using FieldSetter = std::function<void(Component&)>;
+
 struct FieldInfo {
   std::function<void(Component&, const Json&, DecodeContext&)> apply;
   std::function<void(const Json&, DecodeContext&)> validate;
   // The member's current value as a short text (field_text.h); empty for a setter property.
   std::function<std::string(const Component&)> show;
+  // Decodes the value once (faults throw) into a setter for every instance; null when the value
+  // decodes per instance (apply).
+  std::function<FieldSetter(const Json&, DecodeContext&)> prepare;
 };
 
 struct ComponentType {
@@ -297,7 +325,13 @@ class ComponentBinder {
           M tmp{};
           FieldCodec<M>::Read(j, tmp, c);
         },
-        [member](const Component& comp) { return field_text::Of(static_cast<const T&>(comp).*member); }};
+        [member](const Component& comp) { return field_text::Of(static_cast<const T&>(comp).*member); }, nullptr};
+    if constexpr (DecodesOnce<M>::value)
+      t_.fields[name].prepare = [member](const Json& j, DecodeContext& c) -> FieldSetter {
+        M v{};
+        FieldCodec<M>::Read(j, v, c);
+        return [member, v = std::move(v)](Component& comp) { static_cast<T&>(comp).*member = v; };
+      };
     return *this;
   }
   // A field set through a setter (for values with side effects, e.g. "enabled"). Not for Ref
@@ -314,7 +348,14 @@ class ComponentBinder {
           V tmp{};
           FieldCodec<V>::Read(j, tmp, c);
         },
-        nullptr};  // a setter has no member to read back
+        nullptr,  // a setter has no member to read back
+        nullptr};
+    if constexpr (DecodesOnce<V>::value)
+      t_.fields[name].prepare = [set](const Json& j, DecodeContext& c) -> FieldSetter {
+        V v{};
+        FieldCodec<V>::Read(j, v, c);
+        return [set, v = std::move(v)](Component& comp) { set(static_cast<T&>(comp), v); };
+      };
     return *this;
   }
 

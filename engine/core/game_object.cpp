@@ -67,6 +67,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->owner_ = this;
   components_.push_back(std::move(c));
+  ++scene_->structure_;
   if (auto* b = dynamic_cast<Behaviour*>(&ref)) scene_->RegisterBehaviour(b);
   if (!scene_->building() && activeInHierarchy()) {
     ref.awoken_ = true;

@@ -25,6 +25,7 @@ Scene& Scene::Current() { return Engine::Current().scene(); }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+  ++structure_;
   GameObject& go = *objects_.back();
   go.sceneSlot_ = objects_.size() - 1;
   if (parent) {
@@ -111,6 +112,7 @@ void Scene::DestroyComponentNow(Component* c) {
   auto& comps = go.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; });
   if (it != comps.end()) comps.erase(it);
+  ++structure_;
   dirty_ = true;
 }
 
@@ -150,6 +152,7 @@ void Scene::DestroyObjectNow(GameObject* go) {
   dontDestroy_.erase(go->handle().index);
   LD_ASSERT(go->sceneSlot_ < objects_.size() && objects_[go->sceneSlot_].get() == go, "object slot out of date");
   if (go->sceneSlot_ < objects_.size() && objects_[go->sceneSlot_].get() == go) objects_[go->sceneSlot_].reset();
+  ++structure_;
   dirty_ = true;
 }
 

@@ -44,6 +44,9 @@ class Scene {
 
   std::vector<Transform*> Roots() const;
   std::size_t ObjectCount() const;
+  // Moves whenever an object is created, destroyed or reparented, or a component is attached or
+  // removed: what a subtree holds can change only when this does, so a cache of it compares it.
+  std::uint64_t structureVersion() const { return structure_; }
 
   // Template builds add whole trees before anything wakes.
   void BeginBuild() { ++building_; }
@@ -113,6 +116,7 @@ class Scene {
   std::vector<Task> tasks_;
   TaskId nextTask_ = 1;
   int building_ = 0;
+  std::uint64_t structure_ = 0;
   bool dirty_ = false;
   // Set by whatever can make a behaviour due its Start (it is added, enabled, or its object is
   // activated or moved in the tree); RunStarts scans only then.

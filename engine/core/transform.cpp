@@ -122,6 +122,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   DetachFromParent();
   parent_ = p;
   if (p) p->children_.push_back(this);
+  ++gameObject().scene().structure_;
   gameObject().RefreshActiveInHierarchy();
   gameObject().scene().startsPending_ = true;
   if (worldPositionStays) {

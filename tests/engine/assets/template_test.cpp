@@ -278,3 +278,74 @@ TEST_F(Templates, ObjectCountsAreBoundedPerInstantiation) {
   }
   fs::remove_all(root);
 }
+
+TEST_F(Templates, EachInstanceGetsItsOwnValuesAndReferencesInEveryEngine) {
+  auto prefab = Resources::Load("Role/Runner");
+  ASSERT_TRUE(prefab);
+  auto check = [](const Ref<GameObject>& go) {
+    ASSERT_TRUE(go);
+    Ref<TestRunner> r = go->GetComponent<TestRunner>();
+    EXPECT_EQ(r->title, "Rex");
+    EXPECT_EQ(r->waypoints, (std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}}));
+    EXPECT_EQ(go->layer(), 8);
+    // References resolve in the instance's own tree.
+    EXPECT_EQ(&r->body->transform().root(), &go->transform());
+    EXPECT_TRUE(r->marker->back == go);
+    Ref<Transform> hat = go->transform().Find("Hat");
+    ASSERT_TRUE(hat);
+    EXPECT_TRUE(hat->gameObject().GetComponent<TestMarker>()->back == Ref<GameObject>(hat->gameObject()));
+  };
+  Ref<GameObject> first = Instantiate(prefab);
+  check(first);
+  // A change to one instance's values is not the next instance's.
+  first->GetComponent<TestRunner>()->title = "Max";
+  first->GetComponent<TestRunner>()->waypoints.clear();
+  check(Instantiate(prefab));
+  {
+    // Another engine builds the same template from its own caches, its first engine still alive.
+    Engine other;
+    Application::SetAssetsPath(std::string(LD_TEST_FIXTURES) + "/templates");
+    check(Instantiate(prefab));
+    EXPECT_EQ(other.scene().ObjectCount(), 6u);
+  }
+  check(Instantiate(prefab));
+}
+
+TEST_F(Templates, AFailedPreparationIsNotKeptAndALaterOneReadsTheFilesAgain) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("ld-template-prepare-" + std::to_string(::getpid()));
+  fs::create_directories(root / "Role");
+  fs::create_directories(root / "ProjectSettings");
+  fs::copy_file(std::string(LD_TEST_FIXTURES) + "/templates/ProjectSettings/Layers.json", root / "ProjectSettings/Layers.json");
+  auto write = [&](const char* label) {
+    std::ofstream(root / "Role/Inner.json", std::ios::trunc)
+        << R"({"components": [{"type": "TestMarker", "label": ")" << label << R"("}]})";
+  };
+  std::ofstream(root / "Role/Outer.json") << R"({"name": "Outer", "children": [{"template": "Role/Inner"}]})";
+  write("one");
+  Application::SetAssetsPath(root.string());
+  Resources::ClearCache();
+  auto prefab = Resources::Load("Role/Outer");
+  ASSERT_TRUE(prefab);
+  auto label = [](const Ref<GameObject>& go) {
+    return go ? go->transform().GetChild(0)->gameObject().GetComponent<TestMarker>()->label : std::string("(none)");
+  };
+  EXPECT_EQ(label(Instantiate(prefab)), "one");
+  {
+    // A second engine prepares the template afresh: with the nested file gone it builds nothing
+    // and leaves nothing behind; once the file is back the same template builds in full.
+    Engine other;
+    Application::SetAssetsPath(root.string());
+    fs::remove(root / "Role/Inner.json");
+    EXPECT_EQ(label(Instantiate(prefab)), "(none)");
+    EXPECT_EQ(other.scene().ObjectCount(), 0u);
+    EXPECT_TRUE(Debug::Sink().Contains("assets/Role/Inner.json at /: no such resource"));
+    write("two");
+    EXPECT_EQ(label(Instantiate(prefab)), "two");
+  }
+  // The first engine keeps its prepared form until its caches are dropped.
+  EXPECT_EQ(label(Instantiate(prefab)), "one");
+  Resources::ClearCache();
+  EXPECT_EQ(label(Instantiate(prefab)), "two");
+  fs::remove_all(root);
+}

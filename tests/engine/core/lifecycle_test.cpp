@@ -292,3 +292,32 @@ TEST_F(Fixture, FindWithTagSkipsInactiveAndDontDestroyOnLoadSurvivesUnload) {
   EXPECT_FALSE(rb);
   EXPECT_EQ(probe.cleared, 1);
 }
+
+TEST_F(Fixture, StructureVersionMovesWithWhatTheTreeHoldsOnly) {
+  GameObject& a = scene.CreateGameObject("a");
+  GameObject& b = scene.CreateGameObject("b", &a.transform());
+  auto moved = [&, last = scene.structureVersion()](const char* what) mutable {
+    const bool m = scene.structureVersion() != last;
+    last = scene.structureVersion();
+    return testing::AssertionResult(m) << what;
+  };
+  // Activation and poses leave the structure as it is.
+  b.SetActive(false);
+  b.SetActive(true);
+  b.transform().SetPosition({1, 2, 3});
+  EXPECT_FALSE(moved("activation or pose"));
+  GameObject& c = scene.CreateGameObject("c");
+  EXPECT_TRUE(moved("create"));
+  c.transform().SetParent(&b.transform());
+  EXPECT_TRUE(moved("reparent"));
+  c.transform().SetParent(&b.transform());
+  EXPECT_FALSE(moved("reparent to the same parent"));
+  Counter& counter = c.AddComponent<Counter>();
+  EXPECT_TRUE(moved("attach"));
+  scene.Destroy(&counter);
+  EXPECT_FALSE(moved("a deferred destroy before the frame ends"));
+  scene.FlushDestroys();
+  EXPECT_TRUE(moved("component destroyed"));
+  scene.DestroyImmediate(&b);
+  EXPECT_TRUE(moved("subtree destroyed"));
+}
