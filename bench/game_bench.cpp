@@ -1,9 +1,10 @@
 // The game as it plays: the game scene built from assets/, one level at a time.
 //
 // BM_Frame/level:N      one whole frame of level N in play (fixed steps, updates, tweens,
-//                       animators, late updates, every guard's view sector drawing and
-//                       looking): the mean over two seconds of play after the start press, the
-//                       main runner dragged along its route.
+//                       animators, late updates, every guard's view sector looking, and its
+//                       view mesh made as a renderer reading it after the frame makes it): the
+//                       mean over two seconds of play after the start press, the main runner
+//                       dragged along its route.
 // BM_EngineFrame        the same on Level1 with every view sector switched off: what a frame
 //                       costs before any guard looks.
 // BM_InitLevel/level:N  the game entrance building level N over the previous one.
@@ -27,6 +28,8 @@
 #include "engine/assets/player_prefs.h"
 #include "engine/core/core.h"
 #include "engine/core/engine.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/flow/GameEntrance.h"
 #include "game/guards/SectorView.h"
 #include "sdk/services.h"
@@ -93,15 +96,25 @@ class Game {
     Load(level);
     std::string why;
     bot_ = std::make_unique<app::TouchBot>(*app::ParseTouchPlan("start,wait:0.5,drag:600", why), kFrame);
+    drawn_.clear();
     for (int i = 0; i < kWarmFrames; ++i) Frame();
     if (Entrance().m_kGameStatue != GameStatueType::PLAY) Fail("level " + std::to_string(level) + " is not in play");
     if (!guardsLook)
       for (SectorView* s : Sectors()) s->SetEnabled(false);
+    else
+      for (SectorView* s : Sectors()) drawn_.emplace_back(s);
   }
 
   void Frame() {
     bot_->BeforeFrame();
     app::RunFrame(*engine_, kFrame);
+    // The view meshes a renderer would draw, read as it would read them.
+    for (const engine::Ref<SectorView>& ref : drawn_) {
+      const SectorView* s = ref.Get();
+      if (!s || !s->isActiveAndEnabled() || !s->ViewMesh()) continue;
+      const engine::MeshRenderer* r = s->m_kNowMeshRender.Get();
+      if (r && r->gameObject().activeInHierarchy()) bench::Keep(s->ViewMesh()->version());
+    }
   }
 
   // Seconds of the measured stretch, per frame.
@@ -127,6 +140,7 @@ class Game {
   std::filesystem::path dir_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<app::TouchBot> bot_;
+  std::vector<engine::Ref<SectorView>> drawn_;  // sectors whose meshes each frame reads
 };
 
 }  // namespace
