@@ -90,8 +90,9 @@ class Game {
   }
   void Flush() { engine_->scene().FlushDestroys(); }
 
-  // Starts `level` afresh from the same random state and plays into the race.
-  void StartPlay(int level, bool guardsLook) {
+  // Starts `level` afresh from the same random state and plays into the race; `drawn`: the
+  // looking sectors' meshes are read after every frame, as a renderer reads them.
+  void StartPlay(int level, bool guardsLook, bool drawn = true) {
     engine::Random::InitState(7);
     Load(level);
     std::string why;
@@ -101,7 +102,7 @@ class Game {
     if (Entrance().m_kGameStatue != GameStatueType::PLAY) Fail("level " + std::to_string(level) + " is not in play");
     if (!guardsLook)
       for (SectorView* s : Sectors()) s->SetEnabled(false);
-    else
+    else if (drawn)
       for (SectorView* s : Sectors()) drawn_.emplace_back(s);
   }
 
@@ -187,6 +188,11 @@ int main(int argc, char** argv) {
         [&game] { game.TimedStretch(); }, [&game, level] { game.StartPlay(level, true); });
   }
   suite.Budget("whole frame, heaviest level, guards looking", levels, 40, "us");
+  // What headless play pays: the same frames with no renderer reading the view meshes.
+  for (int level = 0; level < kLevels; ++level)
+    suite.Counted(
+        "frame, level " + std::to_string(level) + ", guards looking, nothing drawn", "frame", kTimedFrames, 2, 0,
+        [&game] { game.TimedStretch(); }, [&game, level] { game.StartPlay(level, true, false); });
 
   suite
       .Add("BM_EngineFrame",
