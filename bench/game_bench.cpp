@@ -1,9 +1,10 @@
 // The game as it plays: the game scene built from assets/, one level at a time.
 //
 // BM_Frame/level:N      one whole frame of level N in play (fixed steps, updates, tweens,
-//                       animators, late updates, every guard's view sector drawing and
-//                       looking): the mean over two seconds of play after the start press, the
-//                       main runner dragged along its route.
+//                       animators, late updates, every guard's view sector looking, and its
+//                       view mesh made as a renderer reading it after the frame makes it): the
+//                       mean over two seconds of play after the start press, the main runner
+//                       dragged along its route.
 // BM_EngineFrame        the same on Level1 with every view sector switched off: what a frame
 //                       costs before any guard looks.
 // BM_InitLevel/level:N  the game entrance building level N over the previous one.
@@ -65,6 +66,11 @@ int main(int argc, char** argv) {
         [&game] { game.TimedStretch(); }, [&game, level] { game.StartPlay(level, true); });
   }
   suite.Budget("whole frame, heaviest level, guards looking", levels, 40, "us");
+  // What headless play pays: the same frames with no renderer reading the view meshes.
+  for (int level = 0; level < kLevels; ++level)
+    suite.Counted(
+        "frame, level " + std::to_string(level) + ", guards looking, nothing drawn", "frame", kTimedFrames, 2, 0,
+        [&game] { game.TimedStretch(); }, [&game, level] { game.StartPlay(level, true, false); });
 
   suite
       .Add("BM_EngineFrame",

@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "engine/assets/player_prefs.h"
 #include "engine/core/core.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/flow/GameEntrance.h"
 #include "game/guards/SectorView.h"
 #include "sdk/services.h"
@@ -67,20 +69,30 @@ double PlayedGame::Build(int level) {
 
 void PlayedGame::Flush() { engine_->scene().FlushDestroys(); }
 
-void PlayedGame::StartPlay(int level, bool guardsLook) {
+void PlayedGame::StartPlay(int level, bool guardsLook, bool drawn) {
   engine::Random::InitState(7);
   Load(level);
   std::string why;
   bot_ = std::make_unique<app::TouchBot>(*app::ParseTouchPlan("start,wait:0.5,drag:600", why), kFrame);
+  drawn_.clear();
   for (int i = 0; i < kWarmFrames; ++i) Frame();
   if (Entrance().m_kGameStatue != GameStatueType::PLAY) Fail("level " + std::to_string(level) + " is not in play");
   if (!guardsLook)
     for (SectorView* s : Sectors()) s->SetEnabled(false);
+  else if (drawn)
+    for (SectorView* s : Sectors()) drawn_.emplace_back(s);
 }
 
 void PlayedGame::Frame() {
   bot_->BeforeFrame();
   app::RunFrame(*engine_, kFrame);
+  // The view meshes a renderer would draw, read as it would read them.
+  for (const engine::Ref<SectorView>& ref : drawn_) {
+    const SectorView* s = ref.Get();
+    if (!s || !s->isActiveAndEnabled() || !s->ViewMesh()) continue;
+    const engine::MeshRenderer* r = s->m_kNowMeshRender.Get();
+    if (r && r->gameObject().activeInHierarchy()) meshReads_ += s->ViewMesh()->version();
+  }
 }
 
 double PlayedGame::TimedStretch() {

@@ -3,6 +3,7 @@
 // assets/ in an engine of its own, one level at a time, the main runner dragged along its route
 // by a touch plan. Each start replays the same seeded stretch of play, so the figures (and their
 // instruction counts) repeat.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,8 +38,9 @@ class PlayedGame {
   // InitLevel alone; the old level stays until Flush, as it would until the end of the frame.
   double Build(int level);
   void Flush();
-  // Starts `level` afresh from the same random state and plays into the race.
-  void StartPlay(int level, bool guardsLook);
+  // Starts `level` afresh from the same random state and plays into the race; `drawn`: the
+  // looking sectors' meshes are read after every frame, as a renderer reads them.
+  void StartPlay(int level, bool guardsLook, bool drawn = true);
   void Frame();
   // Seconds of the measured stretch (kTimedFrames frames), per frame.
   double TimedStretch();
@@ -50,6 +52,8 @@ class PlayedGame {
   std::filesystem::path dir_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<app::TouchBot> bot_;
+  std::vector<engine::Ref<SectorView>> drawn_;  // sectors whose meshes each frame reads
+  std::uint64_t meshReads_ = 0;                 // what the reads saw, so they are not dropped
 };
 
 }  // namespace bench

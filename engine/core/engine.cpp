@@ -5,21 +5,16 @@
 #include "engine/core/debug.h"
 
 namespace engine {
-namespace {
-// The one global: which engine the static facades act on.
-Engine* g_current = nullptr;
-}
-
 Engine::Engine() : Engine(EngineDef{}) {}
 
 Engine::Engine(EngineDef def)
-    : previous_(g_current),
+    : previous_(current_),
       storage_(def.storage ? std::move(def.storage) : std::make_shared<MemoryStorage>()),
       clock_(def.clock ? std::move(def.clock) : std::make_shared<FixedClock>()),
       renderSink_(std::move(def.renderSink)),
       assetsPath_(std::move(def.assetsPath)),
       persistentDataPath_(std::move(def.persistentDataPath)) {
-  g_current = this;
+  current_ = this;
   scene_ = std::make_unique<Scene>();
 }
 
@@ -30,16 +25,12 @@ Engine::~Engine() {
   for (auto& s : subsystems_) s.reset();
   while (!services_.empty()) services_.pop_back();
   serviceIndex_.clear();
-  g_current = previous_;
+  current_ = previous_;
 }
 
-Engine& Engine::Current() {
-  // Kept in release builds too: without an engine there is nothing sound to return.
-  if (!g_current) AssertFail("g_current", "no engine: construct an engine::Engine first", __FILE__, __LINE__);
-  return *g_current;
+void Engine::NoEngine() {
+  AssertFail("current engine", "no engine: construct an engine::Engine first", __FILE__, __LINE__);
 }
-
-bool Engine::HasCurrent() { return g_current != nullptr; }
 
 void Engine::Phase(FramePhase phase) {
   void (Subsystem::*fn)() = nullptr;

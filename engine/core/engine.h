@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +52,7 @@ struct EngineDef {
   std::string persistentDataPath{};          // empty: the platform default (see Application)
 };
 
-class Engine {
+class Engine : public EngineCore {
  public:
   Engine();
   explicit Engine(EngineDef def);
@@ -61,15 +60,18 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& Current();
-  static bool HasCurrent();
+  static Engine& Current() {
+    // Kept in release builds too: without an engine there is nothing sound to return.
+    if (!current_) [[unlikely]] NoEngine();
+    return static_cast<Engine&>(*current_);
+  }
+  static bool HasCurrent() { return current_ != nullptr; }
 
   Scene& scene() { return *scene_; }
   TimeState& time() { return time_; }
   RandomStream& random() { return random_; }
   // Sites that have reported a fault (fault.h); each reports once per engine.
   FaultLog& faults() { return faults_; }
-  ObjectTable& objects() { return objects_; }
   Storage& storage() { return *storage_; }
   Clock& clock() { return *clock_; }
   RenderSink* renderSink() { return renderSink_.get(); }
@@ -105,17 +107,19 @@ class Engine {
 
   // A module's service, created on first use; services go after the scene and the subsystems,
   // the last made first.
+  // Game code asks for some services several times per runner and step, so the key is an
+  // address per type (hashed as it stands), not the type's name.
   template <class T>
   T& Service() {
-    auto it = serviceIndex_.find(std::type_index(typeid(T)));
+    auto it = serviceIndex_.find(&kServiceKey<T>);
     if (it != serviceIndex_.end()) return static_cast<T&>(*services_[it->second]);
     services_.push_back(std::make_unique<T>());
-    serviceIndex_.emplace(std::type_index(typeid(T)), services_.size() - 1);
+    serviceIndex_.emplace(&kServiceKey<T>, services_.size() - 1);
     return static_cast<T&>(*services_.back());
   }
   template <class T>
   T* FindService() {
-    auto it = serviceIndex_.find(std::type_index(typeid(T)));
+    auto it = serviceIndex_.find(&kServiceKey<T>);
     return it == serviceIndex_.end() ? nullptr : static_cast<T*>(services_[it->second].get());
   }
 
@@ -126,12 +130,16 @@ class Engine {
   float fixedAccumulator() const { return accumulator_; }
 
  private:
+  // One distinct address per service type: its key in serviceIndex_.
+  template <class T>
+  static constexpr char kServiceKey = 0;
+
+  [[noreturn]] static void NoEngine();
   void Phase(FramePhase phase);
 
-  // Declared first so that it goes last: every object of the scene and the services gives its
-  // slot back on the way out.
-  ObjectTable objects_;
-  Engine* previous_;
+  // The object slots live in the EngineCore base, which goes last: every object of the scene
+  // and the services gives its slot back on the way out.
+  EngineCore* previous_;
   TimeState time_;
   RandomStream random_;
   FaultLog faults_;
@@ -141,7 +149,7 @@ class Engine {
   std::string assetsPath_, persistentDataPath_, versionOverride_;
   std::uint64_t transformStamp_ = 0;
   std::vector<std::unique_ptr<EngineService>> services_;
-  std::unordered_map<std::type_index, std::size_t> serviceIndex_;
+  std::unordered_map<const void*, std::size_t> serviceIndex_;
   std::array<std::unique_ptr<Subsystem>, kSubsystemSlots> subsystems_;
   std::unique_ptr<Scene> scene_;
   std::function<void(float)> frameHook_;

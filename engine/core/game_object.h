@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -52,15 +53,22 @@ class GameObject final : public Object {
   template <class T>
   Ref<T> GetComponent() const {
     for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) return Ref<T>(p);
+      if (T* p = ComponentCast<T>(c.get())) return Ref<T>(p);
     return {};
   }
   template <class T>
   std::vector<Ref<T>> GetComponents() const {
     std::vector<Ref<T>> out;
     for (const auto& c : components_)
-      if (auto* p = dynamic_cast<T*>(c.get())) out.emplace_back(p);
+      if (T* p = ComponentCast<T>(c.get())) out.emplace_back(p);
     return out;
+  }
+  // dynamic_cast<T*>, cheaper where it can be: a final T is a match only by exact type, which
+  // one type_info comparison settles (game code asks for components several times per frame).
+  template <class T>
+  static T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
   }
   // Self first, then descendants depth first in child order.
   template <class T>
@@ -76,7 +84,8 @@ class GameObject final : public Object {
   std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<Ref<T>> out;
     Walk(includeInactive, [&](const GameObject& go) {
-      for (auto& r : go.GetComponents<T>()) out.push_back(r);
+      for (const auto& c : go.components_)
+        if (T* p = ComponentCast<T>(c.get())) out.emplace_back(p);
       return true;
     });
     return out;

@@ -42,11 +42,6 @@ Object::~Object() {
   if (table_) table_->Remove(handle_);
 }
 
-Object* Object::Resolve(Handle h) {
-  if (h.index == 0 || !Engine::HasCurrent()) return nullptr;
-  return Engine::Current().objects().Resolve(h);
-}
-
 std::string DemangledName(const char* mangled) {
   // Only fault reports ask, so the name is worked out each time rather than cached.
   int status = 0;

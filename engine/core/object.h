@@ -19,6 +19,7 @@ struct Handle {
 };
 
 class Object;
+class Engine;
 
 // The slots of one engine's objects. Index 0 stays empty, so a zero handle is null.
 class ObjectTable {
@@ -42,6 +43,24 @@ class ObjectTable {
   std::vector<std::uint32_t> free_;
 };
 
+// What every handle dereference needs of the engine, kept where Ref can reach it without a
+// call: the current engine and its object slots. Only Engine derives from it.
+class EngineCore {
+ public:
+  ObjectTable& objects() { return objects_; }
+
+ protected:
+  EngineCore() = default;
+  ~EngineCore() = default;
+  // The one global: the engine the static facades act on (null: none).
+  static inline EngineCore* current_ = nullptr;
+
+ private:
+  friend class Object;
+  friend class Engine;
+  ObjectTable objects_;
+};
+
 class Object {
  public:
   // Takes a slot in the current engine's table; made without an engine, its handle is null.
@@ -55,7 +74,10 @@ class Object {
   virtual std::string TypeName() const;
 
   // The live object of the handle in the current engine, or null.
-  static Object* Resolve(Handle h);
+  static Object* Resolve(Handle h) {
+    const EngineCore* e = EngineCore::current_;
+    return (h.index == 0 || !e) ? nullptr : e->objects_.Resolve(h);
+  }
 
  private:
   Handle handle_;

@@ -63,6 +63,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 p) const {
   return Vector3::Scale(SafeInverseScale(worldScale_), Quaternion::Inverse(worldRotation_) * (p - worldPosition_));
 }
 
+void Transform::InverseTransformPoints(const std::vector<Vector3>& points, std::vector<Vector3>& out) const {
+  UpdateWorld();
+  const Vector3 invScale = SafeInverseScale(worldScale_);
+  const Quaternion invRotation = Quaternion::Inverse(worldRotation_);
+  for (const Vector3& p : points) out.push_back(Vector3::Scale(invScale, invRotation * (p - worldPosition_)));
+}
+
 void Transform::Translate(Vector3 v, Space space) {
   SetPosition(position() + (space == Space::Self ? TransformDirection(v) : v));
 }

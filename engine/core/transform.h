@@ -37,6 +37,9 @@ class Transform final : public Component {
 
   Vector3 TransformPoint(Vector3 p) const;
   Vector3 InverseTransformPoint(Vector3 p) const;
+  // InverseTransformPoint of each point, appended to `out`: the same figures, the inverse
+  // worked out once.
+  void InverseTransformPoints(const std::vector<Vector3>& points, std::vector<Vector3>& out) const;
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
   Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
 

@@ -12,7 +12,15 @@ void Mesh::Warn(const std::string& what) {
   Debug::LogWarning("Mesh '" + name + "': " + what);
 }
 
+void Mesh::RunPending() const {
+  // Taken out first: the build's own edits and reads must not run it again.
+  std::function<void()> build = std::move(pending_);
+  pending_ = nullptr;
+  build();
+}
+
 void Mesh::SetVertices(const std::vector<Vector3>& v) {
+  Settled();  // an edit applies to the data as the deferred build would have left it
   vertices_.assign(v.begin(), v.end());
   const int n = vertexCount();
   if (std::any_of(triangles_.begin(), triangles_.end(), [n](int i) { return i >= n; })) {
@@ -25,6 +33,7 @@ void Mesh::SetVertices(const std::vector<Vector3>& v) {
 }
 
 void Mesh::SetTriangles(const std::vector<int>& t, int submesh) {
+  Settled();
   ++version_;
   if (submesh != 0) {
     Warn("only sub-mesh 0 exists; triangles ignored");
@@ -45,6 +54,7 @@ void Mesh::SetTriangles(const std::vector<int>& t, int submesh) {
 }
 
 void Mesh::SetNormals(const std::vector<Vector3>& n) {
+  Settled();
   if (n.size() != vertices_.size()) {
     Warn("normal count differs from vertex count; normals ignored");
     return;
@@ -54,6 +64,7 @@ void Mesh::SetNormals(const std::vector<Vector3>& n) {
 }
 
 void Mesh::RecalculateNormals() {
+  Settled();
   normals_.assign(vertices_.size(), Vector3::zero());
   for (std::size_t k = 0; k + 2 < triangles_.size(); k += 3) {
     const auto a = static_cast<std::size_t>(triangles_[k]);
@@ -73,6 +84,7 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+  Settled();
   if (vertices_.empty()) {
     bounds_ = {};
     return;
@@ -86,6 +98,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::Clear() {
+  Settled();
   vertices_.clear();
   triangles_.clear();
   normals_.clear();

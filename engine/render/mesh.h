@@ -1,8 +1,10 @@
 #pragma once
 // A run-time triangle mesh (the view fans): vertices, triangle indices, normals, bounds, in the
 // local space of the object that draws it. Shared by std::shared_ptr between the code that
-// rebuilds it and the MeshFilter that shows it.
+// rebuilds it and the MeshFilter that shows it. Its maker may defer the data to the first read:
+// a mesh that only a renderer reads then costs nothing in a frame that draws nothing.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,14 +27,24 @@ class Mesh {
 
   std::string name;
 
-  const std::vector<Vector3>& vertices() const { return vertices_; }
-  const std::vector<int>& triangles() const { return triangles_; }
+  // Every read first runs a deferred build, if one is pending.
+  const std::vector<Vector3>& vertices() const { return Settled().vertices_; }
+  const std::vector<int>& triangles() const { return Settled().triangles_; }
   // One per vertex, or empty before RecalculateNormals / SetNormals.
-  const std::vector<Vector3>& normals() const { return normals_; }
-  const Bounds& bounds() const { return bounds_; }
-  int vertexCount() const { return static_cast<int>(vertices_.size()); }
+  const std::vector<Vector3>& normals() const { return Settled().normals_; }
+  const Bounds& bounds() const { return Settled().bounds_; }
+  int vertexCount() const { return static_cast<int>(Settled().vertices_.size()); }
   // Changes on every edit, so a renderer knows when to upload again.
-  std::uint64_t version() const { return version_; }
+  std::uint64_t version() const { return Settled().version_; }
+
+  // `build` makes the data when it is next read or edited, once: the mesh then reads as if it
+  // had been built at once, from the state of that moment. A new deferral replaces a pending
+  // one. `build` edits this mesh through its maker's own pointer.
+  void DeferBuild(std::function<void()> build) {
+    pending_ = std::move(build);
+    ++version_;
+  }
+  bool buildPending() const { return static_cast<bool>(pending_); }
 
   // Copies into the mesh's own storage, which keeps its capacity across frames. Triangles
   // that would index past the new vertices are dropped (with a warning); bounds follow.
@@ -52,6 +64,11 @@ class Mesh {
 
  private:
   void Warn(const std::string& what);
+  const Mesh& Settled() const {
+    if (pending_) [[unlikely]] RunPending();
+    return *this;
+  }
+  void RunPending() const;
 
   std::vector<Vector3> vertices_;
   std::vector<int> triangles_;
@@ -59,6 +76,8 @@ class Mesh {
   Bounds bounds_;
   std::uint64_t version_ = 0;
   bool warned_ = false;  // one warning per mesh: rebuilt every frame, it would flood the log
+  // The deferred build; reads run it from const accessors, so it is mutable.
+  mutable std::function<void()> pending_;
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ struct ScreenFrame {
   Rect ScreenRect() const;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   // Fractions (0..1) of the parent's rectangle that the corners are tied to.
   Vector2 anchorMin{0.5f, 0.5f};

@@ -591,25 +591,34 @@ float GameEntrance::TotalGameLevelDistance() {
 float GameEntrance::GetPlayerHaveRunDistance(int playerId) {
   float start = 0, finish = 0;
   if (!RaceMarks(start, finish)) return 0.0f;
+  return RunDistance(playerId, start);
+}
+
+float GameEntrance::RunDistance(int playerId, float startX) const {
   for (const auto& runner : m_kRolesPlayers) {
     const Player* p = runner.Get();
-    if (p && p->m_IPlayerId == playerId) return std::fabs(p->transform().position().x - start);
+    if (p && p->m_IPlayerId == playerId) return std::fabs(p->transform().position().x - startX);
   }
   return 0.0f;
 }
 
 void GameEntrance::UpdateSlider(engine::Ref<Player> player) {
   if (m_kGameStatue != GameStatueType::PLAY) return;
-  const int id = player->m_IPlayerId;
-  const float total = TotalGameLevelDistance();
+  const Player& runner = *player;
+  const int id = runner.m_IPlayerId;
+  // Every runner, every physics step: the marks are read once, not once per distance.
+  float start = 0, finish = 0;
+  if (!RaceMarks(start, finish)) return;
+  const float total = std::fabs(start - finish);
   // Marks at the same x give no race length: the bar cannot show a fraction of nothing.
   if (!(total > 0.0f)) return;
-  float fraction = GetPlayerHaveRunDistance(id) / total;
+  float fraction = RunDistance(id, start) / total;
   if (fraction > 1.0f) fraction = 1.0f;
-  if (player->m_kPlayerType == PlayerType::AI)
-    UIcontrol::Instance->UpdateAISlider(fraction, id - 1);
+  UIcontrol& ui = *UIcontrol::Instance;
+  if (runner.m_kPlayerType == PlayerType::AI)
+    ui.UpdateAISlider(fraction, id - 1);
   else
-    UIcontrol::Instance->UpdatePlayerSlider(fraction);
+    ui.UpdatePlayerSlider(fraction);
 }
 
 bool GameEntrance::IsHaveNearPolice(engine::Ref<Player> player) {

@@ -137,6 +137,8 @@ class GameEntrance : public engine::Behaviour {
   bool SpawnMainPlayer();
   // The race marks, or false (logged once per level) when the level lacks one of them.
   bool RaceMarks(float& startX, float& finishX);
+  // How far the first runner with the id has come from startX (0 when there is none).
+  float RunDistance(int playerId, float startX) const;
 
 };
 

@@ -50,13 +50,15 @@ void SectorView::Start() {
 }
 
 void SectorView::LateUpdate() {
-  DrawFieldOfView();
-  // Fresh until this call ends, however it ends.
-  fanHitsFresh_ = true;
-  struct Fresh {
-    bool& flag;
-    ~Fresh() { flag = false; }
-  } fresh{fanHitsFresh_};
+  // The drawn fan only feeds the renderer: it is made when something reads the mesh, from the
+  // world as it is then. The catch step below casts its own rays now.
+  UsableSteps();  // reports a fan too large to cast in every frame, drawn or not
+  if (viewMesh)
+    viewMesh->DeferBuild([owner = &engine::Engine::Current(), self = engine::Ref<SectorView>(this)] {
+      // A mesh kept past its sector's engine, or its sector, keeps its last fan.
+      if (!engine::Engine::HasCurrent() || &engine::Engine::Current() != owner) return;
+      if (SectorView* s = self.Get()) s->DrawFieldOfView();
+    });
   switch (m_kOutpostType) {
     case AIBase::OutpostType::POLICE:
     case AIBase::OutpostType::JOBPOLICE:
@@ -103,6 +105,7 @@ SectorView::ViewCastInfo SectorView::ViewCast(float globalAngle) {
 }
 
 void SectorView::CastFan(int n, float step, float left) {
+  fanCastsFor_ = {engine::Time::frameCount(), transform().changeStamp(), left, step};
   fanDirs_.clear();
   for (int i = 0; i <= n; ++i) fanDirs_.push_back(DirFromAngle(left + step * static_cast<float>(i), true));
   fanCasts_.resize(fanDirs_.size());
@@ -120,12 +123,13 @@ SectorView::EdgeInfo SectorView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo
 
 void SectorView::DrawFieldOfView() {
   viewPoints_.clear();
-  fanHits_.clear();
   const int n = UsableSteps();
   if (n > 0) {
     const float step = viewAngle / static_cast<float>(n);
     const float left = Heading() - viewAngle / 2.0f;
-    CastFan(n, step, left);
+    // The catch step of this frame may have cast this very fan already.
+    const FanKey key{engine::Time::frameCount(), transform().changeStamp(), left, step};
+    if (!(fanCastsFor_ == key) || fanCasts_.size() != static_cast<std::size_t>(n) + 1) CastFan(n, step, left);
     const Vector3 origin = transform().position();
     ViewCastInfo previous;
     for (int i = 0; i <= n; ++i) {
@@ -133,7 +137,6 @@ void SectorView::DrawFieldOfView() {
       const bool blocked = static_cast<bool>(hit.collider);
       const ViewCastInfo cast = CastInfo(blocked ? &hit : nullptr, origin, fanDirs_[static_cast<std::size_t>(i)],
                                          viewRadius, left + step * static_cast<float>(i));
-      fanHits_.push_back(blocked ? hit.transform : nullptr);
       if (i > 0) {
         const bool edgeExceeded = std::fabs(previous.dst - cast.dst) > edgeDstThreshold;
         if (previous.hit != cast.hit || (previous.hit && cast.hit && edgeExceeded)) {
@@ -151,7 +154,7 @@ void SectorView::DrawFieldOfView() {
   vertices_.clear();
   triangles_.clear();
   vertices_.push_back(Vector3::zero());
-  for (const Vector3& p : viewPoints_) vertices_.push_back(self.InverseTransformPoint(p));
+  self.InverseTransformPoints(viewPoints_, vertices_);
   for (std::size_t k = 0; k + 1 < viewPoints_.size(); ++k) {
     triangles_.push_back(0);
     triangles_.push_back(static_cast<int>(k + 1));
@@ -169,11 +172,9 @@ engine::Ref<Player> SectorView::GetCatchPlayer() {
   if (n <= 0) return nullptr;
   const float step = viewAngle / static_cast<float>(n);
   const float left = Heading() - viewAngle / 2.0f;
-  const bool drawn = fanHitsFresh_ && fanHits_.size() == static_cast<std::size_t>(n) + 1;
-  if (!drawn) CastFan(n, step, left);
+  CastFan(n, step, left);
   for (int i = 0; i <= n; ++i) {
-    const engine::Transform* t = drawn ? fanHits_[static_cast<std::size_t>(i)].Get()
-                                       : fanCasts_[static_cast<std::size_t>(i)].transform.Get();
+    const engine::Transform* t = fanCasts_[static_cast<std::size_t>(i)].transform.Get();
     const engine::Transform* parent = t ? t->parent() : nullptr;
     if (!parent) continue;
     engine::Ref<Player> runner = parent->gameObject().GetComponent<Player>();

@@ -1,8 +1,9 @@
 #pragma once
-// A guard's eye: every frame after all frame updates it redraws the visible area as a flat fan
-// cut off by walls, then, for a police guard or a moving searchlight, looks along a fan of
-// horizontal rays for a runner that is neither caught nor hidden and hands it to its guard.
-// Its own transform gives the rays' origin and heading.
+// A guard's eye: every frame after all frame updates it marks its view mesh for redrawing (the
+// visible area as a flat fan cut off by walls, made when the mesh is next read), then, for a
+// police guard or a moving searchlight, looks along a fan of horizontal rays for a runner that
+// is neither caught nor hidden and hands it to its guard. Its own transform gives the rays'
+// origin and heading.
 //
 // Nothing here allocates per frame: the fan's casts, points and mesh arrays live in buffers
 // that keep their capacity, and the mesh is rebuilt in place.
@@ -24,7 +25,7 @@ class Player;
 class LightAI;
 class PoliceAI;
 
-class SectorView : public engine::Behaviour {
+class SectorView final : public engine::Behaviour {
  public:
   struct ViewCastInfo {
     bool hit = false;        // the ray ended on a surface
@@ -61,7 +62,7 @@ class SectorView : public engine::Behaviour {
 
   // Creates the view mesh, starts the half-second target search, resolves the guard.
   void Start() override;
-  // Draws, then runs the catch step of the sector's kind.
+  // Marks the view mesh for redrawing, then runs the catch step of the sector's kind.
   void LateUpdate() override;
 
   // The first runner (lowest ray index) that a ray of the fan hits directly on a collider whose
@@ -98,11 +99,14 @@ class SectorView : public engine::Behaviour {
   engine::Ref<PoliceAI> m_kPolice;
   engine::Ref<LightAI> m_kLight;
 
-  // The fan's rays as the drawing cast them in this LateUpdate: per ray the transform it hit
-  // (null: nothing). The catch step that follows looks along exactly these rays in the same
-  // world, so it reads them rather than casting them again.
-  std::vector<engine::Ref<engine::Transform>> fanHits_;
-  bool fanHitsFresh_ = false;               // only inside LateUpdate, after the drawing
+  // What the last CastFan was cast for: a drawing of the same fan in the same frame and pose
+  // (after the catch step cast it) starts from its rays.
+  struct FanKey {
+    long frame = -1;
+    std::uint64_t stamp = 0;  // the sector transform's change stamp
+    float left = 0, step = 0;
+    bool operator==(const FanKey&) const = default;
+  } fanCastsFor_;
 
   std::vector<engine::Vector3> fanDirs_;        // the fan's ray directions, world space
   std::vector<engine::RaycastHit> fanCasts_;    // and what each hit (no collider: nothing)

@@ -315,7 +315,7 @@ void Player::CreateJobPoliceCatch() {
 }
 
 void Player::FixedUpdate() {
-  if (UIcontrol::Instance && (UIcontrol::Instance->startUI->activeSelf() || UIcontrol::Instance->DEBUGUI->activeSelf()))
+  if (const UIcontrol* ui = UIcontrol::Instance.Get(); ui && (ui->startUI->activeSelf() || ui->DEBUGUI->activeSelf()))
     return;
   if (IsCatchStatue || kAiPlayerStopThinkStatue) return;
   if (m_kPlayerType == PlayerType::AI) AIThink();

@@ -18,7 +18,7 @@ class HideCatchTriigle;
 class PoliceAI;
 class TouchControl;
 
-class Player : public engine::Behaviour {
+class Player final : public engine::Behaviour {
  public:
   // The clip chosen by the alternate action machine.
   enum class AnimationClipType : std::int32_t {

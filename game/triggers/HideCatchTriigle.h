@@ -9,7 +9,7 @@
 #include "game/flow/GameEnums.h"
 #include "game/triggers/TriggleBase.h"
 
-class HideCatchTriigle : public TriggleBase {
+class HideCatchTriigle final : public TriggleBase {
  public:
   int HideIndex = 0;                             // ordinal of this spot along the route (template)
   HideCatchType hidetype = HideCatchType::USE;   // USE re-arms the main runner's hidden-too-long check

@@ -17,7 +17,7 @@ class Prefab;
 
 class LightAI;
 
-class LightTriggle : public TriggleBase {
+class LightTriggle final : public TriggleBase {
  public:
   static constexpr float kRearmTime = 1.0f;  // s from a catch until the patch is armed again
 

@@ -154,6 +154,50 @@ TEST(EngineState, AStaticSingletonRefBelongsToTheCurrentEngine) {
   EXPECT_THROW(Singleton::Instance->enabled(), MissingReference);
 }
 
+// Services are keyed by type: two of the same layout, or one local to this file, never share.
+struct OtherCounter final : EngineService {
+  int n = 0;
+};
+
+TEST(EngineState, EachServiceTypeHasItsOwnInstance) {
+  struct Local final : EngineService {
+    int n = 0;
+  };
+  Engine e;
+  EXPECT_EQ(e.FindService<Counter>(), nullptr) << "finding makes none";
+  e.Service<Counter>().n = 1;
+  e.Service<OtherCounter>().n = 2;
+  e.Service<Local>().n = 3;
+  EXPECT_EQ(e.Service<Counter>().n, 1);
+  EXPECT_EQ(e.Service<OtherCounter>().n, 2);
+  EXPECT_EQ(e.Service<Local>().n, 3);
+  EXPECT_EQ(e.FindService<OtherCounter>(), &e.Service<OtherCounter>());
+}
+
+// Components found by a final type are matched by exact type; a base still finds every
+// component derived from it, in order.
+struct Base : Behaviour {};
+struct Derived final : Base {};
+struct Leaf final : Behaviour {};
+
+TEST(EngineState, ComponentsAreFoundByExactFinalTypeAndByBase) {
+  Engine e;
+  GameObject& go = e.scene().CreateGameObject("go");
+  Base& base = go.AddComponent<Base>();
+  Derived& derived = go.AddComponent<Derived>();
+  Leaf& leaf = go.AddComponent<Leaf>();
+  GameObject& child = e.scene().CreateGameObject("child", &go.transform());
+  Leaf& childLeaf = child.AddComponent<Leaf>();
+  EXPECT_EQ(go.GetComponent<Derived>().Get(), &derived);
+  EXPECT_EQ(go.GetComponent<Leaf>().Get(), &leaf);
+  EXPECT_EQ(go.GetComponent<Base>().Get(), &base);
+  EXPECT_EQ(go.GetComponent<Transform>().Get(), &go.transform());
+  EXPECT_EQ(go.GetComponents<Base>(), (std::vector<Ref<Base>>{base, derived}));
+  EXPECT_EQ(go.GetComponentsInChildren<Leaf>(), (std::vector<Ref<Leaf>>{leaf, childLeaf}));
+  EXPECT_EQ(child.GetComponentInParent<Derived>().Get(), &derived);
+  EXPECT_FALSE(child.GetComponent<Derived>());
+}
+
 TEST(EngineState, SeamsDefaultToInMemoryOnes) {
   Engine engine;
   EXPECT_NE(dynamic_cast<MemoryStorage*>(&engine.storage()), nullptr);

@@ -123,6 +123,42 @@ TEST_F(RenderTest, ClearKeepsTheMeshReusableAndBumpsItsVersion) {
   EXPECT_EQ(m.vertexCount(), 6);
 }
 
+// A deferred build runs once, at the first read or edit, and leaves the mesh as building it at
+// once would have: an edit made after the deferral applies on top of the built data.
+TEST_F(RenderTest, ADeferredBuildRunsOnceAtTheFirstReadOrEdit) {
+  auto mesh = std::make_shared<Mesh>();
+  int builds = 0;
+  auto defer = [&](int rays) {
+    mesh->DeferBuild([&, rays] {
+      ++builds;
+      BuildFan(*mesh, rays, 40, false);
+    });
+  };
+  BuildFan(*mesh, 3, 40, false);
+  const auto before = mesh->version();
+  defer(4);
+  defer(5);  // replaces the pending one
+  EXPECT_EQ(builds, 0);
+  EXPECT_TRUE(mesh->buildPending());
+  EXPECT_GT(mesh->version(), before) << "a renderer sees a new version";
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(mesh->vertexCount(), 6);
+  EXPECT_EQ(mesh->normals().size(), 6u);
+  EXPECT_EQ(builds, 1) << "built once, however often read";
+  EXPECT_FALSE(mesh->buildPending());
+
+  // Triangles indexing the built vertices are accepted: the build ran before the edit.
+  defer(5);
+  mesh->SetTriangles({0, 5, 4});
+  EXPECT_EQ(builds, 2);
+  EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 5, 4}));
+  defer(5);
+  mesh->Clear();
+  EXPECT_EQ(builds, 3);
+  EXPECT_EQ(mesh->vertexCount(), 0) << "the clear came last";
+  EXPECT_TRUE(Debug::Sink().Entries().empty()) << "no edit saw stale data";
+}
+
 TEST_F(RenderTest, MeshFilterSharesItsMeshWithTheBuilder) {
   GameObject& go = scene.CreateGameObject("Sector");
   MeshFilter& f = go.AddComponent<MeshFilter>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -122,9 +123,8 @@ TEST_F(SectorViewTest, WhoIsSeen) {
   }
 }
 
-// The catch step of a frame reads the rays the drawing cast just before; outside a frame
-// GetCatchPlayer casts its own. Both must see the same runners, and a call between frames must
-// not see what the last frame's rays saw.
+// The catch step of a frame casts its rays in that frame's LateUpdate, a later call casts
+// afresh: a call between frames must not see what the last frame's rays saw.
 TEST(SectorViewCatch, TheFrameCatchesWhomItsRaysSeeAndLaterCallsLookAfresh) {
   struct Case {
     const char* name;
@@ -154,6 +154,65 @@ TEST(SectorViewCatch, TheFrameCatchesWhomItsRaysSeeAndLaterCallsLookAfresh) {
   g.Frames(2);
   r.player->transform().SetPosition({0, 0, 5});
   EXPECT_EQ(v.GetCatchPlayer(), r.player);
+}
+
+// The drawn fan is made when the mesh is read. A drawing in the frame of a catch step starts
+// from the catch rays, but only while they are this frame's rays from this pose.
+TEST_F(SectorViewTest, TheViewMeshIsMadeWhenReadAndMatchesAFreshDrawing) {
+  g.Wall({2, 1, 5}, {2, 4, 0.5f});  // part of the fan ends on it
+  SectorView& v = Eye(80, 0.1f, 10);
+  auto drawn = [&] { return v.ViewMesh()->vertices(); };
+  g.Frames(1);
+  EXPECT_TRUE(v.ViewMesh()->buildPending()) << "nothing read it yet";
+  const std::vector<Vector3> fresh = drawn();
+  ASSERT_GT(fresh.size(), 1u + 9u) << "the wall's edges are in it";
+
+  g.Frames(1);
+  EXPECT_FALSE(v.GetCatchPlayer());  // casts the whole fan: nobody in view
+  EXPECT_EQ(drawn(), fresh) << "drawn from the catch rays";
+
+  // Moved or turned after the catch step: those rays no longer fit the fan.
+  for (bool turn : {false, true}) {
+    g.Frames(1);
+    EXPECT_FALSE(v.GetCatchPlayer());
+    if (turn) v.transform().SetLocalEulerAngles({0, 30, 0});
+    else v.transform().SetLocalPosition({1.5f, 1, 0});
+    const std::vector<Vector3> moved = drawn();
+    g.Frames(1);
+    EXPECT_EQ(drawn(), moved) << turn << ": the same as a drawing that cast every ray";
+    EXPECT_NE(moved, fresh) << turn;
+    // Back between frames: the next frame's drawing follows.
+    v.transform().SetLocalPosition({0, 1, 0});
+    v.transform().SetLocalEulerAngles({0, 0, 0});
+    g.Frames(1);
+    EXPECT_EQ(drawn(), fresh) << turn;
+  }
+}
+
+TEST_F(SectorViewTest, AViewMeshOutlivingItsSectorOrReadUnderAnotherEngineKeepsItsLastFan) {
+  SectorView& v = Eye(90, 0.1f, 10);
+  g.Frames(1);
+  const std::size_t fan = v.ViewMesh()->vertices().size();
+  ASSERT_EQ(fan, 1u + 10u);
+
+  // Another engine is current: the sector's handle would name one of its objects.
+  g.Wall({0, 1, 5}, {8, 4, 0.5f});
+  g.Frames(1);
+  std::shared_ptr<engine::Mesh> mesh = v.ViewMesh();
+  {
+    engine::Engine other;
+    for (int i = 0; i < 200; ++i) other.scene().CreateGameObject("filler").AddComponent<engine::BoxCollider>();
+    EXPECT_EQ(mesh->vertices().size(), fan);
+  }
+  g.Frames(1);
+  const std::vector<Vector3> walled = mesh->vertices();
+  float nearest = 10;
+  for (std::size_t i = 1; i < walled.size(); ++i) nearest = std::min(nearest, walled[i].magnitude());
+  EXPECT_LT(nearest, 4.8f) << "back in its engine, the next frame draws the wall";
+
+  g.Frames(1);
+  g.scene().DestroyImmediate(&v.gameObject());
+  EXPECT_EQ(mesh->vertices(), walled) << "its sector is gone";
 }
 
 TEST_F(SectorViewTest, TheRunnerOnTheLowestRayWins) {
