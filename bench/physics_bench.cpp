@@ -27,6 +27,11 @@ Level& TheLevel() {
   return level;
 }
 
+// The 720-ray figures, with the transforms synced before each query and without.
+void WithAndWithoutAutoSync(benchmark::internal::Benchmark* b) {
+  b->ArgName("autoSync")->Arg(1)->Arg(0)->Repetitions(5)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+}
+
 void BM_Rays720(benchmark::State& state) {
   Level& level = TheLevel();
   Physics::SetAutoSyncTransforms(state.range(0) != 0);
@@ -35,13 +40,7 @@ void BM_Rays720(benchmark::State& state) {
   state.counters["hits"] = level.hits();
   state.SetItemsProcessed(state.iterations() * kGuards * kRaysPerFan);
 }
-BENCHMARK(BM_Rays720)
-    ->ArgName("autoSync")
-    ->Arg(1)
-    ->Arg(0)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Rays720)->Apply(WithAndWithoutAutoSync);
 
 // The same rays as the guards cast them, one fan query each.
 void BM_Fans720(benchmark::State& state) {
@@ -51,13 +50,7 @@ void BM_Fans720(benchmark::State& state) {
   Physics::SetAutoSyncTransforms(true);
   state.SetItemsProcessed(state.iterations() * kGuards * kRaysPerFan);
 }
-BENCHMARK(BM_Fans720)
-    ->ArgName("autoSync")
-    ->Arg(1)
-    ->Arg(0)
-    ->Repetitions(5)
-    ->Unit(benchmark::kMicrosecond)
-    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Fans720)->Apply(WithAndWithoutAutoSync);
 
 // A frame's worth: the runners moved since the last query, so the first ray pays for a sync.
 void BM_Rays720AfterRunnersMoved(benchmark::State& state) {

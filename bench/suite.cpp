@@ -110,7 +110,7 @@ void Suite::Measured(const std::string& name, double value, double limit, const 
 
 void Suite::Counted(const std::string& name, const std::string& unit, double units, int repeat, double limit,
                     std::function<void()> fn, std::function<void()> setup) {
-  regions_.push_back({name, unit, units, limit, std::max(repeat, 1), std::move(fn), std::move(setup)});
+  regions_.push_back({name, unit, units, limit, std::max(repeat, 1), std::move(fn), std::move(setup), {}});
 }
 
 void Suite::CountedPer(const std::string& name, const std::string& unit, int repeat, double limit,
