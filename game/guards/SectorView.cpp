@@ -1,11 +1,13 @@
 #include "game/guards/SectorView.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "engine/core/fault.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -172,6 +174,7 @@ engine::Ref<Player> SectorView::GetCatchPlayer() {
   if (n <= 0) return nullptr;
   const float step = viewAngle / static_cast<float>(n);
   const float left = Heading() - viewAngle / 2.0f;
+  if (!RunnerWithinReach()) return nullptr;
   CastFan(n, step, left);
   for (int i = 0; i <= n; ++i) {
     const engine::Transform* t = fanCasts_[static_cast<std::size_t>(i)].transform.Get();
@@ -183,6 +186,26 @@ engine::Ref<Player> SectorView::GetCatchPlayer() {
     return runner;
   }
   return nullptr;
+}
+
+bool SectorView::RunnerWithinReach() {
+  // A ray that ends on a collider within its reach touches the reach's sphere, so a sphere
+  // query (with a margin for rounding) finds every collider the fan could hit. Most frames
+  // find no free runner there, and the fan is then not cast at all.
+  std::array<engine::Ref<engine::Collider>, 64> found;
+  const int k = engine::Physics::OverlapSphereNonAlloc(transform().position(), viewRadius * 1.001f + 0.01f, found,
+                                                       obstacleMask);
+  if (k >= static_cast<int>(found.size())) return true;  // more than one look holds: cast
+  for (int i = 0; i < k; ++i) {
+    const engine::Collider& c = *found[static_cast<std::size_t>(i)];
+    // The same transform a ray's hit names: the body's when the collider has one.
+    engine::Ref<engine::Rigidbody> body = c.attachedRigidbody();
+    const engine::Transform* parent = body ? body->transform().parent() : c.transform().parent();
+    if (!parent) continue;
+    engine::Ref<Player> runner = parent->gameObject().GetComponent<Player>();
+    if (runner && !runner->IsCatchStatue && !runner->m_bIsEnterWall) return true;
+  }
+  return false;
 }
 
 void SectorView::FindVisibleTargets() {

@@ -69,6 +69,8 @@ class SectorView final : public engine::Behaviour {
   // parent carries it, and that is neither caught nor hidden; its "OverlapRay" object is
   // switched off. Null when none is seen.
   engine::Ref<Player> GetCatchPlayer();
+  // Whether a free runner's body is within the fan's reach (or too much is there to tell).
+  bool RunnerWithinReach();
   // Horizontal unit direction of a heading in degrees; a local angle gets the sector's world
   // heading added first.
   engine::Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/rigidbody.h"
 #include "tests/game/guards/guard_scene.h"
 #include "tests/support/expect_vector.h"
 
@@ -97,6 +98,25 @@ TEST_F(SectorViewTest, WhoIsSeen) {
        false},
       {"already caught", {0, 0, 5}, [](GuardScene&, RunnerScene::Runner& r) { r.player->IsCatchStatue = true; }, false},
       {"beyond the radius", {0, 0, 11}, nullptr, false},
+      {"its near side just inside the radius", {0, 0, 10.3f}, nullptr, true},
+      {"among more obstacles within reach than one sphere query holds",
+       {0, 0, 5},
+       [](GuardScene& g, RunnerScene::Runner& r) {
+         // Behind the eye, out of the fan; the runner's body is enabled after them.
+         r.player->m_OverLapColler->SetActive(false);
+         for (int i = 0; i < 80; ++i) g.Wall({-8.0f + 0.2f * static_cast<float>(i), 1, -3}, {0.1f, 0.1f, 0.1f});
+         r.player->m_OverLapColler->SetActive(true);
+       },
+       true},
+      {"its body one level deeper, under a holder with a rigidbody (the ray names the holder)",
+       {0, 0, 5},
+       [](GuardScene& g, RunnerScene::Runner& r) {
+         engine::GameObject& body = *r.player->m_OverLapColler;
+         engine::GameObject& holder = g.scene().CreateGameObject("Holder", &r.player->transform());
+         holder.AddComponent<engine::Rigidbody>().isKinematic = true;
+         body.transform().SetParent(&holder.transform(), false);
+       },
+       true},
       {"outside the angle", {6, 0, 1}, nullptr, false},
       {"above the rays", {0, 1.5f, 5}, nullptr, false},
       {"its body one level deeper than a direct child",
