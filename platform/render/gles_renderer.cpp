@@ -272,7 +272,7 @@ void GlesRenderer::UploadQuads(const std::vector<QuadVertex>& quads) {
   const std::size_t count = quads.size() / 4;
   glBindBuffer(GL_ARRAY_BUFFER, quads_.vbo);
   if (count > quadCapacity_) {
-    quadCapacity_ = std::max<std::size_t>(count * 2, 4096);
+    quadCapacity_ = std::max<std::size_t>(count * 2, 256);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadCapacity_ * 4 * sizeof(QuadVertex)), nullptr, GL_STREAM_DRAW);
     indexScratch_.resize(quadCapacity_ * 6);
     for (std::size_t q = 0; q < quadCapacity_; ++q) {

@@ -15,20 +15,20 @@
 
 namespace platform {
 
-DevOverlay::DevOverlay(GameWindow& window) : window_(window) {
+DevOverlay::DevOverlay(GameWindow& window) : window_(window) {}
+
+// imgui's context, its GLFW side (cursors, callbacks), the overlay's GL objects and the font
+// atlas all wait for the first time it shows: most runs never open it, and the shader compile
+// and the atlas would otherwise stay resident all along.
+bool DevOverlay::MakeGpuObjects() {
+  if (gpuTried_) return ready_;
+  gpuTried_ = true;
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // nothing written next to the binary
   ImGui::StyleColorsDark();
   // Chains to the window's own callbacks, which GameWindow installed first.
-  backend_ = ImGui_ImplGlfw_InitForOther(window.handle(), true);
-}
-
-// The overlay's GL objects and imgui's font atlas wait for the first time it shows: most runs
-// never open it, and the shader compile and the atlas would otherwise stay resident all along.
-bool DevOverlay::MakeGpuObjects() {
-  if (gpuTried_) return ready_;
-  gpuTried_ = true;
+  backend_ = ImGui_ImplGlfw_InitForOther(window_.handle(), true);
   if (!backend_) return false;
   program_ = LinkProgram("overlay.vert", "overlay.frag");
   if (!program_) return false;
