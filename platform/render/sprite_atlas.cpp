@@ -39,10 +39,10 @@ void SpriteAtlas::Load(const std::string& folder) {
   }
   std::sort(images.begin(), images.end(), [](const Loaded& a, const Loaded& b) { return a.h != b.h ? a.h > b.h : a.name < b.name; });
 
-  // Shelf packing with a one-texel gap; the white texel sits at the origin. Of the power-of-two
-  // widths, the one whose shelves take the least area (the squarer on a tie), and no taller than
-  // they need (GLES 3 and WebGL 2 sample any size): its pixels are held twice until the upload,
-  // by us and by the driver.
+  // Shelf packing with a one-texel gap; the white texel sits at the origin. Of the widths in
+  // steps of 16 texels (64-byte rows, as drivers lay them out), the one whose shelves take the
+  // least area (the squarer on a tie), and no taller than they need (GLES 3 and WebGL 2 sample
+  // any size, and nothing is mipmapped): the driver holds every texel for the whole run.
   auto pack = [&images](int width, bool place) {
     int x = 4, y = 0, shelf = 4;
     for (Loaded& im : images) {
@@ -65,7 +65,7 @@ void SpriteAtlas::Load(const std::string& folder) {
   width_ = 2048;
   long bestArea = 0;
   int bestSide = 0;
-  for (int w = 4; w <= 2048; w *= 2) {
+  for (int w = 16; w <= 2048; w += 16) {
     const int h = w < widest ? 0 : pack(w, false);
     if (h == 0 || h > 2048) continue;
     const long area = static_cast<long>(w) * h;
