@@ -72,6 +72,9 @@ GlesRenderer::GlesRenderer(const std::string& spriteFolder) : builder_(sprites_,
   sprites_.ReleasePixels();
   const FontAtlasData& font = BakedFont();
   fontTex_ = MakeTexture(font.width, font.height, GL_R8, GL_RED, font.pixels);
+  // Every program is linked: Mesa frees its GLSL built-in function library (some 5 MB), which it
+  // would otherwise keep for the context's life; a later compile (the overlay's) builds it again.
+  glReleaseShaderCompiler();
 }
 
 GlesRenderer::~GlesRenderer() {

@@ -31,6 +31,7 @@ bool DevOverlay::MakeGpuObjects() {
   backend_ = ImGui_ImplGlfw_InitForOther(window_.handle(), true);
   if (!backend_) return false;
   program_ = LinkProgram("overlay.vert", "overlay.frag");
+  glReleaseShaderCompiler();  // as the renderer does once its programs are linked
   if (!program_) return false;
   projLoc_ = glGetUniformLocation(program_, "u_proj");
 
