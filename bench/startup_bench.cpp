@@ -5,10 +5,10 @@
 // BM_ColdStart/window    `lockdown --seconds 0`: the window opens, the first frame is drawn and
 //                        shown, the window closes. Needs a display (make bench runs this program
 //                        under xvfb-run); without one it is skipped.
-// Peak memory is the child's peak resident set (wait4's ru_maxrss): the lowest of a few fresh
-// runs, each started as a player would start it. The first run after a shader or driver change
-// compiles the shaders anew (Mesa then stores them in its on-disk cache, which later runs read):
-// that run can peak a few MB higher, so the highest run is printed beside it.
+// Peak memory is the child's peak resident set (wait4's ru_maxrss): the lowest of five fresh
+// runs, each started as a player would start it. The first runs after a shader or driver change
+// compile shaders anew (Mesa keeps them in its on-disk cache, which takes a few runs to hold them
+// all): those peak a few MB higher, so the highest run is printed beside it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   else std::printf("no display: the window's cold start and memory are not measured (make bench uses xvfb-run)\n");
 
   // Peak memory barely depends on the machine's load: measured per kind, before the timed runs.
-  constexpr int kMemoryRuns = 3;
+  constexpr int kMemoryRuns = 5;
   for (const Kind& k : kinds) {
     double lowest = 0, highest = 0;
     for (int run = 0; run < kMemoryRuns; ++run) {
