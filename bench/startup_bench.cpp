@@ -45,6 +45,8 @@ Spawned Spawn(const std::vector<std::string>& args, const std::string& dataDir) 
   own.push_back(dataDir);
   for (std::string& a : own) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // A child would otherwise write out what our stdio still buffers a second time.
+  std::fflush(nullptr);
   auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
