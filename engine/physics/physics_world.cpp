@@ -299,15 +299,21 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
 PhysicsWorld::KeptFan* PhysicsWorld::FanServing(Vector3 origin, Vector3 dir, float maxDistance) {
   // The fans' padding covers the rounding of end points computed this same way.
   const Vector3 end = origin + dir * maxDistance;
-  for (KeptFan& f : fans_) {
+  auto serves = [&](const KeptFan& f) {
     if (f.version != version_ || std::memcmp(&origin, &f.origin, sizeof origin) != 0 ||
         std::memcmp(&maxDistance, &f.reach, sizeof maxDistance) != 0)
-      continue;
+      return false;
     const physics::Aabb& b = f.bounds;
-    if (end.x >= b.min.x && end.x <= b.max.x && end.y >= b.min.y && end.y <= b.max.y && end.z >= b.min.z &&
-        end.z <= b.max.z)
-      return &f;
-  }
+    return end.x >= b.min.x && end.x <= b.max.x && end.y >= b.min.y && end.y <= b.max.y && end.z >= b.min.z &&
+           end.z <= b.max.z;
+  };
+  // An edge refinement asks one fan several times in a row.
+  if (serves(fans_[lastServed_])) return &fans_[lastServed_];
+  for (std::size_t i = 0; i < fans_.size(); ++i)
+    if (serves(fans_[i])) {
+      lastServed_ = i;
+      return &fans_[i];
+    }
   return nullptr;
 }
 
@@ -353,6 +359,8 @@ void PhysicsWorld::CastInFan(KeptFan& f, Vector3 origin, Vector3 dir, float& tMa
   const physics::RayBoxTest ray(origin, dir);
   f.fan.Raycast(ray, tMax, offer);
   for (std::uint32_t slot : f.rejected) {
+    // Mostly turned away again (the same filter): that test is far cheaper than the box's.
+    if (!Accepts(*candidates[slot].proxy, layerMask, hitTriggers)) continue;
     const physics::Aabb& b = candidates[slot].proxy->box;
     const float mn[3] = {b.min.x, b.min.y, b.min.z}, mx[3] = {b.max.x, b.max.y, b.max.z};
     if (ray.Entry(mn, mx, tMax) != INFINITY) offer(slot, tMax);

@@ -214,6 +214,7 @@ class PhysicsWorld final : public Subsystem {
   static constexpr std::size_t kKeptFans = 8;
   std::array<KeptFan, kKeptFans> fans_;
   std::uint64_t fansGathered_ = 0;
+  std::size_t lastServed_ = 0;  // the kept fan that answered the last single ray
   std::uint64_t version_ = 1;
   KeptFan* FanServing(Vector3 origin, Vector3 dir, float maxDistance);
   KeptFan& FanSlot(Vector3 origin, float maxDistance, const physics::Aabb& bounds);

@@ -56,7 +56,13 @@ bool Mesh::TrianglesAccepted(const std::vector<int>& t, int submesh) {
     return false;
   }
   const int n = vertexCount();
-  if (std::any_of(t.begin(), t.end(), [n](int i) { return i < 0 || i >= n; })) {
+  // One pass for the least and greatest index, which the compiler can do several at a time.
+  int lo = 0, hi = 0;
+  for (int i : t) {
+    lo = std::min(lo, i);
+    hi = std::max(hi, i);
+  }
+  if (!t.empty() && (lo < 0 || hi >= n)) {
     Warn("a triangle index lies outside the " + std::to_string(n) + " vertices; triangles cleared");
     triangles_.clear();
     return false;
