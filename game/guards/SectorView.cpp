@@ -56,6 +56,9 @@ void SectorView::LateUpdate() {
   // The drawn fan only feeds the renderer: it is made when something reads the mesh, from the
   // world as it is then. The catch step below casts its own rays now.
   UsableSteps();  // reports a fan too large to cast in every frame, drawn or not
+  // A mesh that was read since the last frame is likely read again: its drawing then starts
+  // from the catch step's fan, so the catch step casts it without asking who is near first.
+  meshRead_ = viewMesh && !viewMesh->buildPending();
   if (viewMesh)
     viewMesh->DeferBuild([owner = &engine::Engine::Current(), self = engine::Ref<SectorView>(this)] {
       // A mesh kept past its sector's engine, or its sector, keeps its last fan.
@@ -190,7 +193,7 @@ engine::Ref<Player> SectorView::GetCatchPlayer() {
   if (n <= 0) return nullptr;
   const float step = viewAngle / static_cast<float>(n);
   const float left = Heading() - viewAngle / 2.0f;
-  if (!RunnerWithinReach()) return nullptr;
+  if (!meshRead_ && !RunnerWithinReach()) return nullptr;
   CastFan(n, step, left);
   // Neighbouring rays mostly end on the same wall: a parent once turned away is again.
   const engine::Transform* passed = nullptr;

@@ -99,6 +99,7 @@ class SectorView final : public engine::Behaviour {
   float Heading() const;
 
   std::shared_ptr<engine::Mesh> viewMesh;
+  bool meshRead_ = false;  // the view mesh was read between the last two late updates
   engine::Ref<PoliceAI> m_kPolice;
   engine::Ref<LightAI> m_kLight;
 
