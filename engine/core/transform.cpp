@@ -67,7 +67,18 @@ void Transform::InverseTransformPoints(const std::vector<Vector3>& points, std::
   UpdateWorld();
   const Vector3 invScale = SafeInverseScale(worldScale_);
   const Quaternion invRotation = Quaternion::Inverse(worldRotation_);
-  for (const Vector3& p : points) out.push_back(Vector3::Scale(invScale, invRotation * (p - worldPosition_)));
+  // Quaternion * Vector3 written out (the same operations in the same order, so the same bits),
+  // which lets the loop keep the rotation in registers: a view fan passes hundreds of points.
+  const Vector3 q{invRotation.x, invRotation.y, invRotation.z};
+  const float w = invRotation.w;
+  const std::size_t base = out.size();
+  out.resize(base + points.size());
+  Vector3* o = out.data() + base;
+  for (const Vector3& p : points) {
+    const Vector3 v = p - worldPosition_;
+    const Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    *o++ = Vector3::Scale(invScale, v + t * w + Vector3::Cross(q, t));
+  }
 }
 
 void Transform::Translate(Vector3 v, Space space) {

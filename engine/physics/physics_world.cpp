@@ -283,11 +283,11 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
   Prepare(autoSync_);
   float tMax = maxDistance;
   Nearest best;
-  if (FanServes(origin, dir, maxDistance)) {
+  if (KeptFan* f = FanServing(origin, dir, maxDistance)) {
     ++stats_.raysFromFans;
-    CastInFan(origin, dir, tMax, layerMask, HitsTriggers(triggers), best);
+    CastInFan(*f, origin, dir, tMax, layerMask, HitsTriggers(triggers), best);
     if (best.id < 0) return false;
-    if (hit) FillHit(FanRefs(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, *hit);
+    if (hit) FillHit(FanRefs(*f, static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, *hit);
     return true;
   }
   Cast(origin, dir, tMax, layerMask, HitsTriggers(triggers), best);
@@ -296,19 +296,46 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
   return true;
 }
 
-bool PhysicsWorld::FanServes(Vector3 origin, Vector3 dir, float maxDistance) const {
-  if (fanVersion_ != version_ || std::memcmp(&origin, &fanOrigin_, sizeof origin) != 0 ||
-      std::memcmp(&maxDistance, &fanReach_, sizeof maxDistance) != 0)
-    return false;
-  // The fan's padding covers the rounding of end points computed this same way.
+PhysicsWorld::KeptFan* PhysicsWorld::FanServing(Vector3 origin, Vector3 dir, float maxDistance) {
+  // The fans' padding covers the rounding of end points computed this same way.
   const Vector3 end = origin + dir * maxDistance;
-  return end.x >= fanBounds_.min.x && end.x <= fanBounds_.max.x && end.y >= fanBounds_.min.y &&
-         end.y <= fanBounds_.max.y && end.z >= fanBounds_.min.z && end.z <= fanBounds_.max.z;
+  auto serves = [&](const KeptFan& f) {
+    if (f.version != version_ || std::memcmp(&origin, &f.origin, sizeof origin) != 0 ||
+        std::memcmp(&maxDistance, &f.reach, sizeof maxDistance) != 0)
+      return false;
+    const physics::Aabb& b = f.bounds;
+    return end.x >= b.min.x && end.x <= b.max.x && end.y >= b.min.y && end.y <= b.max.y && end.z >= b.min.z &&
+           end.z <= b.max.z;
+  };
+  // An edge refinement asks one fan several times in a row.
+  if (serves(fans_[lastServed_])) return &fans_[lastServed_];
+  for (std::size_t i = 0; i < fans_.size(); ++i)
+    if (serves(fans_[i])) {
+      lastServed_ = i;
+      return &fans_[i];
+    }
+  return nullptr;
 }
 
-const PhysicsWorld::HitRefs& PhysicsWorld::FanRefs(std::uint32_t slot) {
+PhysicsWorld::KeptFan& PhysicsWorld::FanSlot(Vector3 origin, float maxDistance, const physics::Aabb& bounds) {
+  // The same fan again takes its own slot; otherwise the one gathered longest ago (or before
+  // the world last changed) makes room.
+  KeptFan* oldest = &fans_[0];
+  for (KeptFan& f : fans_) {
+    const bool current = f.version == version_;
+    if (current && std::memcmp(&origin, &f.origin, sizeof origin) == 0 &&
+        std::memcmp(&maxDistance, &f.reach, sizeof maxDistance) == 0 &&
+        std::memcmp(&bounds, &f.bounds, sizeof bounds) == 0)
+      return f;
+    const std::uint64_t age = current ? f.order : 0;
+    if (age < (oldest->version == version_ ? oldest->order : 0)) oldest = &f;
+  }
+  return *oldest;
+}
+
+const PhysicsWorld::HitRefs& PhysicsWorld::FanRefs(KeptFan& f, std::uint32_t slot) const {
   // Every ray that hits one collider reports the same refs: look them up once.
-  FanCandidate& c = fanCandidates_[slot];
+  FanCandidate& c = f.candidates[slot];
   if (!c.resolved) {
     c.refs = RefsOf(c.id);
     c.resolved = true;
@@ -316,10 +343,10 @@ const PhysicsWorld::HitRefs& PhysicsWorld::FanRefs(std::uint32_t slot) {
   return c.refs;
 }
 
-void PhysicsWorld::CastInFan(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
-                             Nearest& best) {
+void PhysicsWorld::CastInFan(KeptFan& f, Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
+                             Nearest& best) const {
   // Filters are read live, as the trees' walk reads them: a layer may have changed since.
-  FanCandidate* candidates = fanCandidates_.data();
+  FanCandidate* candidates = f.candidates.data();
   auto offer = [&](std::uint32_t slot, float& limit) {
     FanCandidate& c = candidates[slot];
     if (!Accepts(*c.proxy, layerMask, hitTriggers)) return;
@@ -330,8 +357,10 @@ void PhysicsWorld::CastInFan(Vector3 origin, Vector3 dir, float& tMax, int layer
     Offer(*c.proxy, slot, c.terms, origin, dir, limit, best);
   };
   const physics::RayBoxTest ray(origin, dir);
-  fan_.Raycast(ray, tMax, offer);
-  for (std::uint32_t slot : fanRejected_) {
+  f.fan.Raycast(ray, tMax, offer);
+  for (std::uint32_t slot : f.rejected) {
+    // Mostly turned away again (the same filter): that test is far cheaper than the box's.
+    if (!Accepts(*candidates[slot].proxy, layerMask, hitTriggers)) continue;
     const physics::Aabb& b = candidates[slot].proxy->box;
     const float mn[3] = {b.min.x, b.min.y, b.min.z}, mx[3] = {b.max.x, b.max.y, b.max.z};
     if (ray.Entry(mn, mx, tMax) != INFINITY) offer(slot, tMax);
@@ -371,39 +400,43 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
   reach.min -= Vector3(pad, pad, pad);
   reach.max += Vector3(pad, pad, pad);
   const bool gather = std::isfinite(m) && m < 1e18f;
+  KeptFan* kept = nullptr;
   if (gather) {
-    fan_.Begin(origin);
-    fanCandidates_.clear();
-    fanRejected_.clear();
+    KeptFan& f = FanSlot(origin, maxDistance, bounds);
+    kept = &f;
+    f.fan.Begin(origin);
+    f.candidates.clear();
+    f.rejected.clear();
     auto take = [&](std::uint32_t id, std::uint8_t tree) {
       const Proxy& p = proxies_[id];
       if (p.tree != tree) return;  // stale leaf: disabled or moved to the other tier
-      const auto slot = static_cast<std::uint32_t>(fanCandidates_.size());
-      if (Accepts(p, layerMask, hitTriggers)) fan_.Add(slot, p.box);
-      else fanRejected_.push_back(slot);
-      fanCandidates_.push_back({});
-      fanCandidates_.back().id = id;
-      fanCandidates_.back().proxy = &p;
+      const auto slot = static_cast<std::uint32_t>(f.candidates.size());
+      if (Accepts(p, layerMask, hitTriggers)) f.fan.Add(slot, p.box);
+      else f.rejected.push_back(slot);
+      f.candidates.push_back({});
+      f.candidates.back().id = id;
+      f.candidates.back().proxy = &p;
     };
     staticTree_.Query(reach, [&](std::uint32_t id) { take(id, kStaticTree); });
     dynamicTree_.Query(reach, [&](std::uint32_t id) { take(id, kDynamicTree); });
-    fan_.Seal();
-    fanVersion_ = version_;
-    fanOrigin_ = origin;
-    fanReach_ = maxDistance;
-    fanBounds_ = bounds;
+    f.fan.Seal();
+    f.version = version_;
+    f.order = ++fansGathered_;
+    f.origin = origin;
+    f.reach = maxDistance;
+    f.bounds = bounds;
   }
   int count = 0;
   const FanRay* rays = fanRays_.data();
-  FanCandidate* candidates = fanCandidates_.data();
+  FanCandidate* candidates = kept ? kept->candidates.data() : nullptr;
   for (std::size_t i = 0; i < n; ++i) {
     const Vector3 dir = rays[i].dir;
     float tMax = maxDistance;
     Nearest best;
     if (!rays[i].valid) {
       // no ray: no hit
-    } else if (gather) {
-      fan_.Raycast(physics::RayBoxTest(origin, dir), tMax, [&](std::uint32_t slot, float& limit) {
+    } else if (kept) {
+      kept->fan.Raycast(physics::RayBoxTest(origin, dir), tMax, [&](std::uint32_t slot, float& limit) {
         FanCandidate& c = candidates[slot];
         if (!c.ready) {
           c.terms = physics::TermsOf(c.proxy->shape, origin);
@@ -418,8 +451,8 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
       hits[i] = RaycastHit{};
       continue;
     }
-    if (gather) {
-      FillHit(FanRefs(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, hits[i]);
+    if (kept) {
+      FillHit(FanRefs(*kept, static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, hits[i]);
     } else {
       FillHit(RefsOf(static_cast<std::uint32_t>(best.id)), best.normal, origin, dir, tMax, hits[i]);
     }

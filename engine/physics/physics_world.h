@@ -8,6 +8,7 @@
 // colliders under a Rigidbody) and colliders whose transform moved sit in a second, small
 // hierarchy, rebuilt when its members change and refitted when they only move. A moved collider returns to the static tier
 // after it has stayed put for kSettleSteps physics steps.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -64,7 +65,7 @@ class PhysicsWorld final : public Subsystem {
     int dynamicRebuilds = 0;
     int dynamicRefits = 0;    // steps whose bodies moved without joining or leaving the tier
     int fullSyncs = 0;        // syncs that had to compare every collider's transform
-    int raysFromFans = 0;     // single rays answered from the last fan's gathering
+    int raysFromFans = 0;     // single rays answered from a kept fan's gathering
     int staticDepth = 0;
   };
   Stats stats() const;
@@ -185,7 +186,6 @@ class PhysicsWorld final : public Subsystem {
   std::vector<Event> events_;
   std::vector<Ref<Behaviour>> receivers_;
   std::vector<std::uint32_t> overlapScratch_;
-  physics::RayFan fan_;  // RaycastFan's gathered colliders, kept for reuse
   struct FanCandidate {
     std::uint32_t id;               // proxy
     const Proxy* proxy;             // proxies_[id], which stays put while version_ does
@@ -194,21 +194,33 @@ class PhysicsWorld final : public Subsystem {
     physics::OriginTerms terms;     // of its shape from the fan's origin
     HitRefs refs;
   };
-  std::vector<FanCandidate> fanCandidates_;  // fan_'s items, by the slot fan_ knows them by
-  // Candidates within the last fan's reach that its filter turned away (masked out, or triggers
-  // it ignored), by slot: a later ray with another filter may need them.
-  std::vector<std::uint32_t> fanRejected_;
-  // The last fan's gathering serves later single rays from the same origin with the same reach
-  // that stay inside it (a view's edge refinement), as long as nothing in the world has changed
-  // since: every change to proxies or trees bumps version_.
+  // One fan's gathering, kept for reuse: it serves later single rays from the same origin with
+  // the same reach that stay inside it (a view's edge refinement), as long as nothing in the
+  // world has changed since: every change to proxies or trees bumps version_.
+  struct KeptFan {
+    physics::RayFan fan;
+    std::vector<FanCandidate> candidates;  // fan's items, by the slot fan knows them by
+    // Candidates within the fan's reach that its filter turned away (masked out, or triggers it
+    // ignored), by slot: a later ray with another filter may need them.
+    std::vector<std::uint32_t> rejected;
+    std::uint64_t version = 0;  // version_ when gathered
+    std::uint64_t order = 0;    // when gathered, among the kept fans
+    Vector3 origin;
+    float reach = 0;
+    physics::Aabb bounds;  // origin and end points, unpadded
+  };
+  // Several, because views draw their fans after every view has looked: one per view of a
+  // level is enough.
+  static constexpr std::size_t kKeptFans = 8;
+  std::array<KeptFan, kKeptFans> fans_;
+  std::uint64_t fansGathered_ = 0;
+  std::size_t lastServed_ = 0;  // the kept fan that answered the last single ray
   std::uint64_t version_ = 1;
-  std::uint64_t fanVersion_ = 0;
-  Vector3 fanOrigin_;
-  float fanReach_ = 0;
-  physics::Aabb fanBounds_;  // origin and end points, unpadded
-  bool FanServes(Vector3 origin, Vector3 dir, float maxDistance) const;
-  void CastInFan(Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers, Nearest& best);
-  const HitRefs& FanRefs(std::uint32_t slot);
+  KeptFan* FanServing(Vector3 origin, Vector3 dir, float maxDistance);
+  KeptFan& FanSlot(Vector3 origin, float maxDistance, const physics::Aabb& bounds);
+  void CastInFan(KeptFan& f, Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
+                 Nearest& best) const;
+  const HitRefs& FanRefs(KeptFan& f, std::uint32_t slot) const;
   struct FanRay {
     Vector3 dir;  // unit
     bool valid = false;

@@ -20,41 +20,68 @@ void Mesh::RunPending() const {
 }
 
 void Mesh::SetVertices(const std::vector<Vector3>& v) {
-  Settled();  // an edit applies to the data as the deferred build would have left it
+  BeforeEdit();  // an edit applies to the data as the deferred build would have left it
   vertices_.assign(v.begin(), v.end());
+  VerticesChanged();
+}
+
+void Mesh::SetVertices(std::vector<Vector3>&& v) {
+  BeforeEdit();
+  vertices_.swap(v);
+  v.clear();
+  VerticesChanged();
+}
+
+void Mesh::VerticesChanged() {
   const int n = vertexCount();
   if (std::any_of(triangles_.begin(), triangles_.end(), [n](int i) { return i >= n; })) {
     Warn("vertices set below the triangles' indices; triangles dropped");
     triangles_.clear();
   }
   if (!normals_.empty()) normals_.resize(vertices_.size(), Vector3::up());
-  RecalculateBounds();
+  boundsStale_ = true;
   ++version_;
 }
 
-void Mesh::SetTriangles(const std::vector<int>& t, int submesh) {
-  Settled();
+bool Mesh::TrianglesAccepted(const std::vector<int>& t, int submesh) {
+  BeforeEdit();
   ++version_;
   if (submesh != 0) {
     Warn("only sub-mesh 0 exists; triangles ignored");
-    return;
+    return false;
   }
   if (t.size() % 3 != 0) {
     Warn("triangle index count " + std::to_string(t.size()) + " is not a multiple of 3; triangles cleared");
     triangles_.clear();
-    return;
+    return false;
   }
   const int n = vertexCount();
-  if (std::any_of(t.begin(), t.end(), [n](int i) { return i < 0 || i >= n; })) {
+  // One pass for the least and greatest index, which the compiler can do several at a time.
+  int lo = 0, hi = 0;
+  for (int i : t) {
+    lo = std::min(lo, i);
+    hi = std::max(hi, i);
+  }
+  if (!t.empty() && (lo < 0 || hi >= n)) {
     Warn("a triangle index lies outside the " + std::to_string(n) + " vertices; triangles cleared");
     triangles_.clear();
-    return;
+    return false;
   }
-  triangles_.assign(t.begin(), t.end());
+  return true;
+}
+
+void Mesh::SetTriangles(const std::vector<int>& t, int submesh) {
+  if (TrianglesAccepted(t, submesh)) triangles_.assign(t.begin(), t.end());
+}
+
+void Mesh::SetTriangles(std::vector<int>&& t, int submesh) {
+  if (!TrianglesAccepted(t, submesh)) return;
+  triangles_.swap(t);
+  t.clear();
 }
 
 void Mesh::SetNormals(const std::vector<Vector3>& n) {
-  Settled();
+  BeforeEdit();
   if (n.size() != vertices_.size()) {
     Warn("normal count differs from vertex count; normals ignored");
     return;
@@ -64,7 +91,13 @@ void Mesh::SetNormals(const std::vector<Vector3>& n) {
 }
 
 void Mesh::RecalculateNormals() {
-  Settled();
+  BeforeEdit();
+  normalsStale_ = true;
+  ++version_;
+}
+
+void Mesh::ComputeNormals() const {
+  normalsStale_ = false;
   normals_.assign(vertices_.size(), Vector3::zero());
   for (std::size_t k = 0; k + 2 < triangles_.size(); k += 3) {
     const auto a = static_cast<std::size_t>(triangles_[k]);
@@ -80,11 +113,15 @@ void Mesh::RecalculateNormals() {
     const float m = n.magnitude();
     n = m > 1e-12f ? n / m : Vector3::up();
   }
-  ++version_;
 }
 
 void Mesh::RecalculateBounds() {
   Settled();
+  boundsStale_ = true;
+}
+
+void Mesh::ComputeBounds() const {
+  boundsStale_ = false;
   if (vertices_.empty()) {
     bounds_ = {};
     return;
@@ -102,6 +139,7 @@ void Mesh::Clear() {
   vertices_.clear();
   triangles_.clear();
   normals_.clear();
+  normalsStale_ = boundsStale_ = false;
   bounds_ = {};
   ++version_;
 }

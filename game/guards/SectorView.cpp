@@ -1,6 +1,7 @@
 #include "game/guards/SectorView.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -55,6 +56,9 @@ void SectorView::LateUpdate() {
   // The drawn fan only feeds the renderer: it is made when something reads the mesh, from the
   // world as it is then. The catch step below casts its own rays now.
   UsableSteps();  // reports a fan too large to cast in every frame, drawn or not
+  // A mesh that was read since the last frame is likely read again: its drawing then starts
+  // from the catch step's fan, so the catch step casts it without asking who is near first.
+  meshRead_ = viewMesh && !viewMesh->buildPending();
   if (viewMesh)
     viewMesh->DeferBuild([owner = &engine::Engine::Current(), self = engine::Ref<SectorView>(this)] {
       // A mesh kept past its sector's engine, or its sector, keeps its last fan.
@@ -86,7 +90,16 @@ int SectorView::UsableSteps() {
   return 0;
 }
 
-float SectorView::Heading() const { return transform().eulerAngles().y; }
+float SectorView::Heading() const {
+  // Asked several times a frame (catch, drawing); the angles only change with the pose.
+  const engine::Transform& t = transform();
+  if (headingStamp_ != t.changeStamp() || !headingKnown_) {
+    heading_ = t.eulerAngles().y;
+    headingStamp_ = t.changeStamp();
+    headingKnown_ = true;
+  }
+  return heading_;
+}
 
 Vector3 SectorView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) const {
   if (!angleIsGlobal) angleInDegrees += Heading();
@@ -108,8 +121,13 @@ SectorView::ViewCastInfo SectorView::ViewCast(float globalAngle) {
 
 void SectorView::CastFan(int n, float step, float left) {
   fanCastsFor_ = {engine::Time::frameCount(), transform().changeStamp(), left, step};
-  fanDirs_.clear();
-  for (int i = 0; i <= n; ++i) fanDirs_.push_back(DirFromAngle(left + step * static_cast<float>(i), true));
+  // A guard that stands still looks along the same headings frame after frame.
+  const DirsKey dirsKey{n, std::bit_cast<std::uint32_t>(left), std::bit_cast<std::uint32_t>(step)};
+  if (!(fanDirsFor_ == dirsKey) || fanDirs_.size() != static_cast<std::size_t>(n) + 1) {
+    fanDirs_.clear();
+    for (int i = 0; i <= n; ++i) fanDirs_.push_back(DirFromAngle(left + step * static_cast<float>(i), true));
+    fanDirsFor_ = dirsKey;
+  }
   fanCasts_.resize(fanDirs_.size());
   engine::Physics::RaycastFan(transform().position(), fanDirs_, fanCasts_, viewRadius, obstacleMask);
 }
@@ -164,8 +182,9 @@ void SectorView::DrawFieldOfView() {
   }
   if (!viewMesh) return;  // not started yet
   viewMesh->Clear();
-  viewMesh->SetVertices(vertices_);
-  viewMesh->SetTriangles(triangles_);
+  // Handed over, not copied: the arrays come back empty with the mesh's old capacity.
+  viewMesh->SetVertices(std::move(vertices_));
+  viewMesh->SetTriangles(std::move(triangles_));
   viewMesh->RecalculateNormals();
 }
 
@@ -174,14 +193,19 @@ engine::Ref<Player> SectorView::GetCatchPlayer() {
   if (n <= 0) return nullptr;
   const float step = viewAngle / static_cast<float>(n);
   const float left = Heading() - viewAngle / 2.0f;
-  if (!RunnerWithinReach()) return nullptr;
+  if (!meshRead_ && !RunnerWithinReach()) return nullptr;
   CastFan(n, step, left);
+  // Neighbouring rays mostly end on the same wall: a parent once turned away is again.
+  const engine::Transform* passed = nullptr;
   for (int i = 0; i <= n; ++i) {
     const engine::Transform* t = fanCasts_[static_cast<std::size_t>(i)].transform.Get();
     const engine::Transform* parent = t ? t->parent() : nullptr;
-    if (!parent) continue;
+    if (!parent || parent == passed) continue;
     engine::Ref<Player> runner = parent->gameObject().GetComponent<Player>();
-    if (!runner || runner->IsCatchStatue || runner->m_bIsEnterWall) continue;
+    if (!runner || runner->IsCatchStatue || runner->m_bIsEnterWall) {
+      passed = parent;
+      continue;
+    }
     runner->m_OverLapColler->SetActive(false);
     return runner;
   }

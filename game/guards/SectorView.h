@@ -7,6 +7,7 @@
 //
 // Nothing here allocates per frame: the fan's casts, points and mesh arrays live in buffers
 // that keep their capacity, and the mesh is rebuilt in place.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,7 @@ class SectorView final : public engine::Behaviour {
   float Heading() const;
 
   std::shared_ptr<engine::Mesh> viewMesh;
+  bool meshRead_ = false;  // the view mesh was read between the last two late updates
   engine::Ref<PoliceAI> m_kPolice;
   engine::Ref<LightAI> m_kLight;
 
@@ -109,6 +111,18 @@ class SectorView final : public engine::Behaviour {
     float left = 0, step = 0;
     bool operator==(const FanKey&) const = default;
   } fanCastsFor_;
+
+  // What fanDirs_ were worked out for: the ray count and the angles' bits (a zero's sign reaches
+  // the directions).
+  struct DirsKey {
+    int n = -1;
+    std::uint32_t left = 0, step = 0;
+    bool operator==(const DirsKey&) const = default;
+  } fanDirsFor_;
+  // Heading() as of the transform's change stamp headingStamp_.
+  mutable float heading_ = 0;
+  mutable std::uint64_t headingStamp_ = 0;
+  mutable bool headingKnown_ = false;
 
   std::vector<engine::Vector3> fanDirs_;        // the fan's ray directions, world space
   std::vector<engine::RaycastHit> fanCasts_;    // and what each hit (no collider: nothing)

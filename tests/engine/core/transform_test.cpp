@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "tests/support/expect_vector.h"
 
 #include "engine/core/core.h"
@@ -36,6 +39,24 @@ TEST_F(TransformTest, WorldAndLocalThroughAScaledRotatedParent) {
   p.Translate({0, 0, 1}, Space::World);
   EXPECT_NE(c.changeStamp(), stamp);
   ExpectNear(c.position(), {10, 4, 1});
+}
+
+TEST_F(TransformTest, InverseTransformPointsAppendsExactlyWhatEachPointGives) {
+  Transform& p = Make("p");
+  p.SetPosition({3.7f, -1.25f, 8.1f});
+  p.SetEulerAngles({12.5f, 203.3f, -7.75f});
+  p.SetLocalScale({0.7f, 1.9f, 0});  // a zero scale inverts to zero, as for one point
+  Transform& c = Make("c", &p);
+  c.SetLocalEulerAngles({0, 33.3f, 0});
+  const std::vector<Vector3> points = {{0, 0, 0}, {1e-7f, -0.0f, 5}, {-123.456f, 7.5f, 0.001f}, {1e6f, -1e6f, 3}};
+  std::vector<Vector3> out = {{9, 9, 9}};
+  c.InverseTransformPoints(points, out);
+  ASSERT_EQ(out.size(), points.size() + 1);
+  EXPECT_EQ(out[0], Vector3(9, 9, 9)) << "appended, not replaced";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Vector3 one = c.InverseTransformPoint(points[i]);
+    EXPECT_EQ(std::memcmp(&out[i + 1], &one, sizeof one), 0) << "point " << i;
+  }
 }
 
 TEST_F(TransformTest, SetParentKeepsOrDropsTheWorldPose) {

@@ -181,6 +181,34 @@ TEST_F(FanTest, RaysAfterAFanSeeFilterAndWorldChanges) {
   EXPECT_EQ(world().stats().raysFromFans, before);
 }
 
+TEST_F(FanTest, EachOfSeveralFansServesItsOwnRaysUntilTheWorldChanges) {
+  // Views look first and draw later: each drawing's edge rays follow its own fan, not the last.
+  for (int i = 0; i < 8; ++i) Box(Numbered("Post", i), {static_cast<float>(i) * 3 - 10, 0, 4});
+  Sphere("Ball", {2, 0, -3});
+  const std::vector<Vector3> origins = {{-9, 0, 0}, {0, 0, 0}, {9, 0, 0}, {0, 0, 0.25f}};
+  const std::vector<Vector3> dirs = Spread(-60, 240, 31);
+  const std::vector<Vector3> between = Spread(-55, 235, 30);  // inside each fan's reach
+  std::vector<std::vector<RaycastHit>> want(origins.size(), std::vector<RaycastHit>(between.size()));
+  for (std::size_t o = 0; o < origins.size(); ++o)
+    for (std::size_t i = 0; i < between.size(); ++i) Physics::Raycast(origins[o], between[i], want[o][i], 6);
+  std::vector<RaycastHit> hits(dirs.size());
+  for (Vector3 origin : origins) Physics::RaycastFan(origin, dirs, hits, 6);
+  const int served = world().stats().raysFromFans;
+  for (std::size_t o = 0; o < origins.size(); ++o)
+    for (std::size_t i = 0; i < between.size(); ++i) {
+      RaycastHit h;
+      ExpectSame(h, Physics::Raycast(origins[o], between[i], h, 6), want[o][i], i, "after several fans");
+    }
+  EXPECT_EQ(world().stats().raysFromFans - served, static_cast<int>(origins.size() * between.size()));
+  Step();  // a physics step may move anything: no fan serves
+  const int stepped = world().stats().raysFromFans;
+  for (std::size_t o = 0; o < origins.size(); ++o) {
+    RaycastHit h;
+    ExpectSame(h, Physics::Raycast(origins[o], between[3], h, 6), want[o][3], 3, "after a step");
+  }
+  EXPECT_EQ(world().stats().raysFromFans, stepped);
+}
+
 TEST_F(FanTest, MovedBodiesAreSeenAsSingleRaysSeeThem) {
   CharacterController& runner = Controller("Runner", {5, -1, 0});
   runner.SetCenter({0, 1, 0});

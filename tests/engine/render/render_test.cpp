@@ -111,6 +111,41 @@ TEST_F(RenderTest, BadTriangleListsAreRefusedWithOneWarning) {
   m.RecalculateNormals();
 }
 
+// Normals and bounds are worked out when read; they read as if worked out at once, also when
+// the vertices change in between, and arrays handed over read as copies would.
+TEST_F(RenderTest, NormalsAndBoundsReadAsIfWorkedOutAtOnce) {
+  Mesh copied, handed;
+  BuildFan(copied, 7, 120, false);
+  std::vector<Vector3> v = copied.vertices();
+  std::vector<int> t = copied.triangles();
+  handed.SetVertices(std::move(v));
+  handed.SetTriangles(std::move(t));
+  handed.RecalculateNormals();
+  EXPECT_TRUE(v.empty() && t.empty()) << "the old storage comes back empty";
+  EXPECT_EQ(handed.vertices(), copied.vertices());
+  EXPECT_EQ(handed.triangles(), copied.triangles());
+  EXPECT_EQ(handed.normals(), copied.normals());
+  EXPECT_EQ(handed.bounds().center, copied.bounds().center);
+  EXPECT_EQ(handed.bounds().extents, copied.bounds().extents);
+
+  // Tilted after RecalculateNormals: the normals stay those of the flat fan, the bounds follow.
+  const std::vector<Vector3> flat = copied.normals();
+  Mesh m;
+  BuildFan(m, 7, 120, false);
+  std::vector<Vector3> tilted = m.vertices();
+  for (Vector3& p : tilted) p.y = p.x;
+  m.SetVertices(tilted);
+  EXPECT_EQ(m.normals(), flat);
+  EXPECT_EQ(m.bounds().max().y, m.bounds().max().x);
+  m.RecalculateNormals();
+  EXPECT_NE(m.normals(), flat);
+  // A refused normal list leaves the recalculated ones.
+  m.RecalculateNormals();
+  m.SetNormals({Vector3::up()});
+  EXPECT_EQ(m.normals().size(), m.vertices().size());
+  EXPECT_NE(m.normals()[1], Vector3::up());
+}
+
 TEST_F(RenderTest, ClearKeepsTheMeshReusableAndBumpsItsVersion) {
   Mesh m;
   BuildFan(m, 5, 40, false);

@@ -128,19 +128,23 @@ TEST_F(SectorViewTest, WhoIsSeen) {
        },
        false},
   };
-  for (const Case& c : cases) {
-    GuardScene local;
-    RunnerScene::Runner r = local.Runner(PlayerType::AI, c.at);
-    if (c.setup) c.setup(local, r);
-    SectorView& v = local.Sector(nullptr, {0, 1, 0}, 0, 90, 0.5f, 10);
-    local.Frames(1);
-    engine::Ref<Player> seen = v.GetCatchPlayer();
-    EXPECT_EQ(static_cast<bool>(seen), c.seen) << c.name;
-    // A seen runner's ray target is switched off, so it is not seen twice.
-    if (seen) {
-      EXPECT_FALSE(r.player->m_OverLapColler->activeSelf()) << c.name;
+  // Undrawn, the view asks who is near before casting; drawn, it casts at once: the same answer.
+  for (bool drawn : {false, true})
+    for (const Case& c : cases) {
+      GuardScene local;
+      RunnerScene::Runner r = local.Runner(PlayerType::AI, c.at);
+      if (c.setup) c.setup(local, r);
+      SectorView& v = local.Sector(nullptr, {0, 1, 0}, 0, 90, 0.5f, 10);
+      local.Frames(1);
+      if (drawn) v.ViewMesh()->version();
+      local.Frames(1);
+      engine::Ref<Player> seen = v.GetCatchPlayer();
+      EXPECT_EQ(static_cast<bool>(seen), c.seen) << c.name << (drawn ? ", drawn" : "");
+      // A seen runner's ray target is switched off, so it is not seen twice.
+      if (seen) {
+        EXPECT_FALSE(r.player->m_OverLapColler->activeSelf()) << c.name;
+      }
     }
-  }
 }
 
 // The catch step of a frame casts its rays in that frame's LateUpdate, a later call casts
