@@ -179,7 +179,10 @@ void Animator::SetBool(std::string_view parameterName, bool value) {
                         " does not exist in controller '" + controller_->name + "'; ignored");
     return;
   }
-  params_[static_cast<std::size_t>(i)] = value ? 1 : 0;
+  char& param = params_[static_cast<std::size_t>(i)];
+  if (param == (value ? 1 : 0)) return;
+  param = value ? 1 : 0;
+  for (LayerRuntime& l : layers_) l.settled = false;
 }
 
 bool Animator::GetBool(std::string_view parameterName) const {
@@ -235,6 +238,7 @@ void Animator::Enter(int layer, int state, double time) {
   l.state = state;
   l.time = time;
   l.fresh = true;
+  l.settled = false;
 }
 
 void Animator::Play(std::string_view stateName, int layer) {
@@ -331,7 +335,7 @@ void Animator::RegisterEvent(Behaviour& owner, std::string functionName, EventHa
 
 void Animator::EvaluateTransitions(std::size_t layer) {
   LayerRuntime& l = layers_[layer];
-  if (l.state < 0) return;
+  if (l.state < 0 || l.settled) return;
   const std::size_t slot = layerStates_[layer] + static_cast<std::size_t>(l.state);
   const std::uint32_t begin = stateCandidates_[slot], end = stateCandidates_[slot + 1];
   if (begin == end) return;
@@ -341,8 +345,10 @@ void Animator::EvaluateTransitions(std::size_t layer) {
   if (!st.loop) n = std::min(n, 1.0);
   // Transitions from any state come first, as in the commercial engine; they never re-enter
   // the state that is already current, which would restart it on every update.
+  bool timed = false;
   for (std::uint32_t k = begin; k < end; ++k) {
     const AnimatorTransition& t = def.transitions[candidates_[k]];
+    timed = timed || t.hasExitTime;
     if (t.hasExitTime && n < static_cast<double>(t.exitTime)) continue;
     bool holds = true;
     for (const AnimatorCondition& c : t.conditions)
@@ -355,6 +361,7 @@ void Animator::EvaluateTransitions(std::size_t layer) {
       return;
     }
   }
+  l.settled = !timed;
 }
 
 void Animator::AdvanceLayer(std::size_t layer, double scaledDt) {

@@ -107,6 +107,9 @@ class Animator : public Behaviour {
     int state = -1;    // index in the layer, -1 when the layer has no states
     double time = 0;   // seconds into the state (already scaled by the state's speed)
     bool fresh = true; // entered since the last step: events at exactly 0 still fire
+    // No transition can fire until the state or a parameter changes: none held at the last
+    // try, and none of the state's waits for an exit time.
+    bool settled = false;
   };
 
   bool Ready() const;  // has a controller (initialising lazily); warns once when it has none

@@ -623,3 +623,28 @@ TEST_F(AnimatorTest, NewControllerBringsItsOwnParametersAndTransitions) {
   engine.Tick(0.05f);
   EXPECT_EQ(StateOf(*b.animator), "Caught") << "and back on the first one";
 }
+
+// A state left alone tries no transition until something it depends on changes: a Play into
+// another state, a parameter that changes value, a new start from the defaults.
+TEST_F(AnimatorTest, TransitionsAreTriedAgainAfterAPlayOrAParameterChange) {
+  Body b = MakeBody();
+  for (int i = 0; i < 3; ++i) engine.Tick(0.05f);
+  ASSERT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->Play("Running");  // run is false: Running leaves for Idle at the next step
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("run", true);
+  b.animator->SetBool("run", false);  // changed and back within the frame
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("run", false);  // the value it has
+  b.animator->SetBool("run", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Running");
+  b.go->SetActive(false);
+  b.go->SetActive(true);  // starts again from the defaults: Idle with run false
+  b.animator->SetBool("becatch", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Caught");
+  EXPECT_FALSE(b.animator->GetBool("run"));
+}
