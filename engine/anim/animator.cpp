@@ -123,7 +123,11 @@ bool Animator::Ready() const {
 void Animator::ResetRuntime() const {
   const AnimatorController& c = *controller_;
   params_.resize(c.parameters.size());
-  for (std::size_t i = 0; i < c.parameters.size(); ++i) params_[i] = c.parameters[i].defaultValue ? 1 : 0;
+  paramBits_ = 0;
+  for (std::size_t i = 0; i < c.parameters.size(); ++i) {
+    params_[i] = c.parameters[i].defaultValue ? 1 : 0;
+    if (i < 64 && params_[i]) paramBits_ |= std::uint64_t{1} << i;
+  }
   layers_.assign(c.layers.size(), LayerRuntime{});
   for (std::size_t i = 0; i < c.layers.size(); ++i) {
     const AnimatorLayer& l = c.layers[i];
@@ -182,7 +186,8 @@ void Animator::SetBool(std::string_view parameterName, bool value) {
   char& param = params_[static_cast<std::size_t>(i)];
   if (param == (value ? 1 : 0)) return;
   param = value ? 1 : 0;
-  for (LayerRuntime& l : layers_) l.settled = false;
+  if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
+  else ++paramVersion_;
 }
 
 bool Animator::GetBool(std::string_view parameterName) const {
@@ -335,7 +340,7 @@ void Animator::RegisterEvent(Behaviour& owner, std::string functionName, EventHa
 
 void Animator::EvaluateTransitions(std::size_t layer) {
   LayerRuntime& l = layers_[layer];
-  if (l.state < 0 || l.settled) return;
+  if (l.state < 0 || (l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_)) return;
   const std::size_t slot = layerStates_[layer] + static_cast<std::size_t>(l.state);
   const std::uint32_t begin = stateCandidates_[slot], end = stateCandidates_[slot + 1];
   if (begin == end) return;
@@ -362,6 +367,8 @@ void Animator::EvaluateTransitions(std::size_t layer) {
     }
   }
   l.settled = !timed;
+  l.settledBits = paramBits_;
+  l.settledVersion = paramVersion_;
 }
 
 void Animator::AdvanceLayer(std::size_t layer, double scaledDt) {

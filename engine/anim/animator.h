@@ -108,8 +108,11 @@ class Animator : public Behaviour {
     double time = 0;   // seconds into the state (already scaled by the state's speed)
     bool fresh = true; // entered since the last step: events at exactly 0 still fire
     // No transition can fire until the state or a parameter changes: none held at the last
-    // try, and none of the state's waits for an exit time.
+    // try (with the parameters as they are in settledBits/settledVersion), and none of the
+    // state's waits for an exit time.
     bool settled = false;
+    std::uint64_t settledBits = 0;
+    std::uint64_t settledVersion = 0;
   };
 
   bool Ready() const;  // has a controller (initialising lazily); warns once when it has none
@@ -128,6 +131,10 @@ class Animator : public Behaviour {
   mutable bool initialised_ = false;  // runtime state matches the controller's defaults or later
   mutable std::vector<LayerRuntime> layers_;
   mutable std::vector<char> params_;  // one bool per controller parameter
+  // The same values as bits for the first 64 parameters, and a count of changes to the others:
+  // together they tell whether the parameters are back to where a layer settled.
+  mutable std::uint64_t paramBits_ = 0;
+  mutable std::uint64_t paramVersion_ = 0;
   // Made from the controller when the runtime resets, so a new controller gets new ones.
   // Per layer and state, the transitions that can leave it, in the order they are tried:
   // those from any state (less those into it), then its own.

@@ -648,3 +648,26 @@ TEST_F(AnimatorTest, TransitionsAreTriedAgainAfterAPlayOrAParameterChange) {
   EXPECT_EQ(StateOf(*b.animator), "Caught");
   EXPECT_FALSE(b.animator->GetBool("run"));
 }
+
+// The same past the 64th parameter.
+TEST_F(AnimatorTest, TransitionOnALateParameterIsTriedWhenItChanges) {
+  auto wide = std::make_shared<AnimatorController>(*controller);
+  for (int i = 0; i < 70; ++i) {
+    AnimatorParameter p{"p", false};
+    p.name += std::to_string(i);
+    wide->parameters.push_back(std::move(p));
+  }
+  const int late = static_cast<int>(wide->parameters.size()) - 1;
+  for (AnimatorTransition& t : wide->layers[0].transitions)
+    if (t.from == wide->layers[0].FindState("Idle")) t.conditions = {{late, true}};
+  Body b = MakeBody();
+  b.animator->SetController(wide);
+  for (int i = 0; i < 3; ++i) engine.Tick(0.05f);
+  ASSERT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("run", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("p69", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Running");
+}
