@@ -108,7 +108,7 @@ bool Animator::ShouldWarn(char kind, std::string_view name) const {
   return AnimatorSystem::Current().FirstWarning(controller_.get(), kind, name);
 }
 
-bool Animator::Ready() const {
+bool Animator::ReadySlow() const {
   if (!controller_) {
     if (!warnedNoController_) {
       warnedNoController_ = true;

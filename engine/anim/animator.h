@@ -115,7 +115,12 @@ class Animator : public Behaviour {
     std::uint64_t settledVersion = 0;
   };
 
-  bool Ready() const;  // has a controller (initialising lazily); warns once when it has none
+  // Has a controller (initialising lazily); warns once when it has none.
+  bool Ready() const {
+    if (initialised_ && controller_) [[likely]] return true;
+    return ReadySlow();
+  }
+  bool ReadySlow() const;
   void ResetRuntime() const;
   void IndexController() const;
   int ParameterIndex(std::string_view parameterName) const;  // the controller's index, or -1
