@@ -32,6 +32,12 @@ std::string Quoted(std::string_view s) {
   return out;
 }
 
+std::size_t ParameterBucket(std::string_view name, std::size_t buckets) {
+  if (name.empty()) return 0;
+  return (name.size() * 7 + static_cast<unsigned char>(name.front()) * 3 + static_cast<unsigned char>(name.back())) %
+         buckets;
+}
+
 std::string LayerKey(int layer) {
   std::string out(1, '#');
   out += std::to_string(layer);
@@ -102,7 +108,7 @@ bool Animator::ShouldWarn(char kind, std::string_view name) const {
   return AnimatorSystem::Current().FirstWarning(controller_.get(), kind, name);
 }
 
-bool Animator::Ready() const {
+bool Animator::ReadySlow() const {
   if (!controller_) {
     if (!warnedNoController_) {
       warnedNoController_ = true;
@@ -117,30 +123,76 @@ bool Animator::Ready() const {
 void Animator::ResetRuntime() const {
   const AnimatorController& c = *controller_;
   params_.resize(c.parameters.size());
-  for (std::size_t i = 0; i < c.parameters.size(); ++i) params_[i] = c.parameters[i].defaultValue ? 1 : 0;
+  paramBits_ = 0;
+  for (std::size_t i = 0; i < c.parameters.size(); ++i) {
+    params_[i] = c.parameters[i].defaultValue ? 1 : 0;
+    if (i < 64 && params_[i]) paramBits_ |= std::uint64_t{1} << i;
+  }
   layers_.assign(c.layers.size(), LayerRuntime{});
   for (std::size_t i = 0; i < c.layers.size(); ++i) {
     const AnimatorLayer& l = c.layers[i];
     layers_[i].state = l.states.empty() ? -1 : l.defaultState;
   }
+  IndexController();
   initialised_ = true;
+}
+
+void Animator::IndexController() const {
+  const AnimatorController& c = *controller_;
+  parameterBucket_.fill(-1);
+  parameterNext_.assign(c.parameters.size(), -1);
+  // Chained last first, so each chain lists its parameters in index order (the first of two
+  // equal names wins, as a linear search would have it).
+  for (std::size_t i = c.parameters.size(); i-- > 0;) {
+    int& head = parameterBucket_[ParameterBucket(c.parameters[i].name, kParameterBuckets)];
+    parameterNext_[i] = head;
+    head = static_cast<int>(i);
+  }
+  stateCandidates_.clear();
+  layerStates_.clear();
+  candidates_.clear();
+  for (const AnimatorLayer& l : c.layers) {
+    layerStates_.push_back(static_cast<std::uint32_t>(stateCandidates_.size()));
+    for (std::size_t s = 0; s < l.states.size(); ++s) {
+      stateCandidates_.push_back(static_cast<std::uint32_t>(candidates_.size()));
+      const int state = static_cast<int>(s);
+      for (std::size_t t = 0; t < l.transitions.size(); ++t)
+        if (l.transitions[t].from == AnimatorTransition::kAnyState && l.transitions[t].to != state)
+          candidates_.push_back(static_cast<std::uint32_t>(t));
+      for (std::size_t t = 0; t < l.transitions.size(); ++t)
+        if (l.transitions[t].from == state) candidates_.push_back(static_cast<std::uint32_t>(t));
+    }
+  }
+  stateCandidates_.push_back(static_cast<std::uint32_t>(candidates_.size()));
+}
+
+int Animator::ParameterIndex(std::string_view parameterName) const {
+  const auto& parameters = controller_->parameters;
+  for (int i = parameterBucket_[ParameterBucket(parameterName, kParameterBuckets)]; i >= 0;
+       i = parameterNext_[static_cast<std::size_t>(i)])
+    if (parameters[static_cast<std::size_t>(i)].name == parameterName) return i;
+  return -1;
 }
 
 void Animator::SetBool(std::string_view parameterName, bool value) {
   if (!Ready()) return;
-  int i = controller_->FindParameter(parameterName);
+  int i = ParameterIndex(parameterName);
   if (i < 0) {
     if (ShouldWarn('p', parameterName))
       Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
                         " does not exist in controller '" + controller_->name + "'; ignored");
     return;
   }
-  params_[static_cast<std::size_t>(i)] = value ? 1 : 0;
+  char& param = params_[static_cast<std::size_t>(i)];
+  if (param == (value ? 1 : 0)) return;
+  param = value ? 1 : 0;
+  if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
+  else ++paramVersion_;
 }
 
 bool Animator::GetBool(std::string_view parameterName) const {
   if (!Ready()) return false;
-  int i = controller_->FindParameter(parameterName);
+  int i = ParameterIndex(parameterName);
   if (i < 0) {
     if (ShouldWarn('p', parameterName))
       Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
@@ -191,6 +243,7 @@ void Animator::Enter(int layer, int state, double time) {
   l.state = state;
   l.time = time;
   l.fresh = true;
+  l.settled = false;
 }
 
 void Animator::Play(std::string_view stateName, int layer) {
@@ -286,32 +339,36 @@ void Animator::RegisterEvent(Behaviour& owner, std::string functionName, EventHa
 }
 
 void Animator::EvaluateTransitions(std::size_t layer) {
-  const AnimatorLayer& def = controller_->layers[layer];
   LayerRuntime& l = layers_[layer];
-  if (l.state < 0 || def.transitions.empty()) return;
+  if (l.state < 0 || (l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_)) return;
+  const std::size_t slot = layerStates_[layer] + static_cast<std::size_t>(l.state);
+  const std::uint32_t begin = stateCandidates_[slot], end = stateCandidates_[slot + 1];
+  if (begin == end) return;
+  const AnimatorLayer& def = controller_->layers[layer];
   const AnimatorState& st = def.states[static_cast<std::size_t>(l.state)];
   double n = l.time / StateLength(*controller_, st);
   if (!st.loop) n = std::min(n, 1.0);
-  auto holds = [&](const AnimatorTransition& t) {
-    if (t.hasExitTime && n < static_cast<double>(t.exitTime)) return false;
-    for (const AnimatorCondition& c : t.conditions)
-      if ((params_[static_cast<std::size_t>(c.parameter)] != 0) != c.value) return false;
-    return true;
-  };
   // Transitions from any state come first, as in the commercial engine; they never re-enter
   // the state that is already current, which would restart it on every update.
-  for (const AnimatorTransition& t : def.transitions) {
-    if (t.from == AnimatorTransition::kAnyState && t.to != l.state && holds(t)) {
+  bool timed = false;
+  for (std::uint32_t k = begin; k < end; ++k) {
+    const AnimatorTransition& t = def.transitions[candidates_[k]];
+    timed = timed || t.hasExitTime;
+    if (t.hasExitTime && n < static_cast<double>(t.exitTime)) continue;
+    bool holds = true;
+    for (const AnimatorCondition& c : t.conditions)
+      if ((params_[static_cast<std::size_t>(c.parameter)] != 0) != c.value) {
+        holds = false;
+        break;
+      }
+    if (holds) {
       Enter(static_cast<int>(layer), t.to, 0.0);
       return;
     }
   }
-  for (const AnimatorTransition& t : def.transitions) {
-    if (t.from == l.state && holds(t)) {
-      Enter(static_cast<int>(layer), t.to, 0.0);
-      return;
-    }
-  }
+  l.settled = !timed;
+  l.settledBits = paramBits_;
+  l.settledVersion = paramVersion_;
 }
 
 void Animator::AdvanceLayer(std::size_t layer, double scaledDt) {
@@ -353,13 +410,16 @@ void Animator::Step(float dt) {
   if (!initialised_) ResetRuntime();
   double k = static_cast<double>(dt) * static_cast<double>(speed_);
   if (!(k > 0)) k = 0;  // negative and NaN frame times
-  AnimatorSystem& sys = system_ ? *system_ : AnimatorSystem::Current();
-  const Ref<Animator> self(this);
-  const std::shared_ptr<const AnimatorController> controller = controller_;
-  for (std::size_t li = 0; li < layers_.size() && li < controller->layers.size(); ++li) {
+  const AnimatorController* const stepped = controller_.get();
+  for (std::size_t li = 0; li < layers_.size() && li < stepped->layers.size(); ++li) {
     EvaluateTransitions(li);
     pending_.clear();
     AdvanceLayer(li, k);
+    if (pending_.empty()) continue;
+    // Handlers may swap the controller or destroy this animator: hold what the warnings name.
+    AnimatorSystem& sys = system_ ? *system_ : AnimatorSystem::Current();
+    const Ref<Animator> self(this);
+    const std::shared_ptr<const AnimatorController> controller = controller_;
     for (std::size_t e = 0; e < pending_.size(); ++e) {
       const AnimationEvent& ev = pending_[e];
       bool known = sys.Dispatch(gameObject(), ev);

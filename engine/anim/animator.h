@@ -6,6 +6,7 @@
 //
 // Names the controller lacks (parameters, states, layers, event functions) are ignored with one
 // warning per name, as the commercial engine does; game code does not need to check them.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,10 +107,23 @@ class Animator : public Behaviour {
     int state = -1;    // index in the layer, -1 when the layer has no states
     double time = 0;   // seconds into the state (already scaled by the state's speed)
     bool fresh = true; // entered since the last step: events at exactly 0 still fire
+    // No transition can fire until the state or a parameter changes: none held at the last
+    // try (with the parameters as they are in settledBits/settledVersion), and none of the
+    // state's waits for an exit time.
+    bool settled = false;
+    std::uint64_t settledBits = 0;
+    std::uint64_t settledVersion = 0;
   };
 
-  bool Ready() const;  // has a controller (initialising lazily); warns once when it has none
+  // Has a controller (initialising lazily); warns once when it has none.
+  bool Ready() const {
+    if (initialised_ && controller_) [[likely]] return true;
+    return ReadySlow();
+  }
+  bool ReadySlow() const;
   void ResetRuntime() const;
+  void IndexController() const;
+  int ParameterIndex(std::string_view parameterName) const;  // the controller's index, or -1
   void Enter(int layer, int state, double time);
   void EvaluateTransitions(std::size_t layer);
   void AdvanceLayer(std::size_t layer, double scaledDt);
@@ -122,6 +136,20 @@ class Animator : public Behaviour {
   mutable bool initialised_ = false;  // runtime state matches the controller's defaults or later
   mutable std::vector<LayerRuntime> layers_;
   mutable std::vector<char> params_;  // one bool per controller parameter
+  // The same values as bits for the first 64 parameters, and a count of changes to the others:
+  // together they tell whether the parameters are back to where a layer settled.
+  mutable std::uint64_t paramBits_ = 0;
+  mutable std::uint64_t paramVersion_ = 0;
+  // Made from the controller when the runtime resets, so a new controller gets new ones.
+  // Per layer and state, the transitions that can leave it, in the order they are tried:
+  // those from any state (less those into it), then its own.
+  mutable std::vector<std::uint32_t> stateCandidates_;  // per layer then state: start in candidates_
+  mutable std::vector<std::uint32_t> layerStates_;      // per layer: its first slot in stateCandidates_
+  mutable std::vector<std::uint32_t> candidates_;       // transition indices
+  // Parameters by a hash of their length and end characters; chains through parameterNext_.
+  static constexpr std::size_t kParameterBuckets = 32;
+  mutable std::array<int, kParameterBuckets> parameterBucket_{};
+  mutable std::vector<int> parameterNext_;
   // Per clip: this animator's own copy of the clip's events once AddEvent touched it.
   std::vector<std::unique_ptr<std::vector<AnimationEvent>>> eventOverrides_;
   std::vector<AnimationEvent> pending_;  // events of the current step, copied so handlers may add more

@@ -14,6 +14,7 @@ namespace engine {
 class GameObject;
 class Transform;
 class Collider;
+class Behaviour;
 
 class Component : public Object {
  public:
@@ -32,17 +33,26 @@ class Component : public Object {
   virtual void OnDestroy() {}
   bool awokenState() const { return awoken_; }
 
+  // This component as a Behaviour, or null: dynamic_cast's answer without its cost, for the
+  // paths that sort every component of an object (dispatch, activation).
+  Behaviour* AsBehaviour();
+  const Behaviour* AsBehaviour() const;
+
  private:
   friend class GameObject;
   friend class Scene;
+  friend class Behaviour;
   GameObject* owner_ = nullptr;
   bool awoken_ = false;
+  bool isBehaviour_ = false;
 };
 
 using TaskId = std::uint64_t;
 
 class Behaviour : public Component {
  public:
+  Behaviour() { isBehaviour_ = true; }
+
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
   // Enabled, awake and on an object active in the hierarchy.
@@ -92,5 +102,10 @@ class Behaviour : public Component {
   std::size_t sceneSlot_ = 0;  // index in the scene's behaviour list; set and renumbered by Scene
   std::uint32_t passSlot_[3] = {};  // index in each of the scene's pass lists; set by Scene
 };
+
+inline Behaviour* Component::AsBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
+inline const Behaviour* Component::AsBehaviour() const {
+  return isBehaviour_ ? static_cast<const Behaviour*>(this) : nullptr;
+}
 
 }  // namespace engine

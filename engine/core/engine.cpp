@@ -23,9 +23,34 @@ Engine::~Engine() {
   // may log or reach the engine from their destructors, so all of it goes while this is current.
   scene_.reset();
   for (auto& s : subsystems_) s.reset();
-  while (!services_.empty()) services_.pop_back();
+  while (!services_.empty()) {
+    // Out of the index first: a service asked for while another goes is found, or made again
+    // (and goes next), never read from a slot already freed.
+    const std::size_t last = services_.size() - 1;
+    serviceCache_.fill({});
+    std::erase_if(serviceIndex_, [last](const auto& entry) { return entry.second == last; });
+    std::unique_ptr<EngineService> doomed = std::move(services_.back());
+    services_.pop_back();
+    doomed.reset();
+  }
   serviceIndex_.clear();
   current_ = previous_;
+}
+
+EngineService* Engine::FindOrMakeService(const void* key, std::unique_ptr<EngineService> (*make)()) {
+  EngineService* service = nullptr;
+  if (auto it = serviceIndex_.find(key); it != serviceIndex_.end()) {
+    service = services_[it->second].get();
+  } else {
+    if (!make) return nullptr;
+    // Made before it is listed: a service whose constructor asks for others lists them first.
+    std::unique_ptr<EngineService> made = make();
+    service = made.get();
+    services_.push_back(std::move(made));
+    serviceIndex_.emplace(key, services_.size() - 1);
+  }
+  serviceCache_[ServiceCacheSlot(key)] = {key, service};
+  return service;
 }
 
 void Engine::NoEngine() {

@@ -5,6 +5,7 @@
 // Constructing an Engine makes it current; the static facades (Time, Random, Scene::Current,
 // Physics, PlayerPrefs, ...) act on the current engine. `Engine::Current()` is the only global.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,16 +112,15 @@ class Engine : public EngineCore {
   // address per type (hashed as it stands), not the type's name.
   template <class T>
   T& Service() {
-    auto it = serviceIndex_.find(&kServiceKey<T>);
-    if (it != serviceIndex_.end()) return static_cast<T&>(*services_[it->second]);
-    services_.push_back(std::make_unique<T>());
-    serviceIndex_.emplace(&kServiceKey<T>, services_.size() - 1);
-    return static_cast<T&>(*services_.back());
+    const void* key = &kServiceKey<T>;
+    if (const ServiceCacheEntry& e = serviceCache_[ServiceCacheSlot(key)]; e.key == key) return static_cast<T&>(*e.service);
+    return static_cast<T&>(*FindOrMakeService(key, [] { return std::unique_ptr<EngineService>(std::make_unique<T>()); }));
   }
   template <class T>
   T* FindService() {
-    auto it = serviceIndex_.find(&kServiceKey<T>);
-    return it == serviceIndex_.end() ? nullptr : static_cast<T*>(services_[it->second].get());
+    const void* key = &kServiceKey<T>;
+    if (const ServiceCacheEntry& e = serviceCache_[ServiceCacheSlot(key)]; e.key == key) return static_cast<T*>(e.service);
+    return static_cast<T*>(FindOrMakeService(key, nullptr));
   }
 
   // Runs once per frame before FrameBegin (front ends pump SDK events here).
@@ -133,6 +133,18 @@ class Engine : public EngineCore {
   // One distinct address per service type: its key in serviceIndex_.
   template <class T>
   static constexpr char kServiceKey = 0;
+
+  // The services last asked for, by a hash of their key: most lookups stop here.
+  struct ServiceCacheEntry {
+    const void* key = nullptr;
+    EngineService* service = nullptr;
+  };
+  static constexpr std::size_t kServiceCacheSlots = 16;
+  static std::size_t ServiceCacheSlot(const void* key) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 60);
+  }
+  // The service under `key`; made with `make` when there is none (null `make`: the answer is null).
+  EngineService* FindOrMakeService(const void* key, std::unique_ptr<EngineService> (*make)());
 
   [[noreturn]] static void NoEngine();
   void Phase(FramePhase phase);
@@ -150,6 +162,7 @@ class Engine : public EngineCore {
   std::uint64_t transformStamp_ = 0;
   std::vector<std::unique_ptr<EngineService>> services_;
   std::unordered_map<const void*, std::size_t> serviceIndex_;
+  std::array<ServiceCacheEntry, kServiceCacheSlots> serviceCache_{};
   std::array<std::unique_ptr<Subsystem>, kSubsystemSlots> subsystems_;
   std::unique_ptr<Scene> scene_;
   std::function<void(float)> frameHook_;

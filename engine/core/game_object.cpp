@@ -68,11 +68,11 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   components_.push_back(std::move(c));
   ++scene_->structure_;
-  if (auto* b = dynamic_cast<Behaviour*>(&ref)) scene_->RegisterBehaviour(b);
+  if (auto* b = ref.AsBehaviour()) scene_->RegisterBehaviour(b);
   if (!scene_->building() && activeInHierarchy()) {
     ref.awoken_ = true;
     Scene::Guard(ref, "Awake", [&ref] { ref.Awake(); });
-    if (auto* b = dynamic_cast<Behaviour*>(&ref); b && b->enabled()) b->SetEnabledState(true);
+    if (auto* b = ref.AsBehaviour(); b && b->enabled()) b->SetEnabledState(true);
   }
   return ref;
 }
@@ -86,7 +86,7 @@ void GameObject::WakeAndEnable() {
       Scene::Guard(*c, "Awake", [c] { c->Awake(); });
     }
     if (i >= components_.size()) break;
-    if (auto* b = dynamic_cast<Behaviour*>(components_[i].get()); b && b->enabled() && activeInHierarchy())
+    if (auto* b = components_[i]->AsBehaviour(); b && b->enabled() && activeInHierarchy())
       b->SetEnabledState(true);
   }
 }
@@ -102,7 +102,7 @@ void GameObject::PropagateActivation(bool nowActive) {
   } else {
     // Indexed: OnDisable may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {
-      if (auto* b = dynamic_cast<Behaviour*>(components_[i].get())) {
+      if (auto* b = components_[i]->AsBehaviour()) {
         b->SetEnabledState(false);
         scene_->StopTasksOf(*b);
       }

@@ -67,7 +67,8 @@ class GameObject final : public Object {
   // one type_info comparison settles (game code asks for components several times per frame).
   template <class T>
   static T* ComponentCast(Component* c) {
-    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    if constexpr (std::is_same_v<T, Behaviour>) return c->AsBehaviour();
+    else if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
     else return dynamic_cast<T*>(c);
   }
   // Self first, then descendants depth first in child order.

@@ -51,6 +51,10 @@ std::string DemangledName(const char* mangled) {
   return name;
 }
 
+void ThrowMissingReference(const std::type_info& type) {
+  throw MissingReference("missing reference to " + DemangledName(type.name()));
+}
+
 std::string Object::TypeName() const { return DemangledName(typeid(*this).name()); }
 
 }  // namespace engine

@@ -92,6 +92,8 @@ class MissingReference : public std::runtime_error {
 };
 
 std::string DemangledName(const char* mangled);
+// Throws MissingReference naming the type: kept out of line so each dereference stays small.
+[[noreturn]] void ThrowMissingReference(const std::type_info& type);
 
 template <class T>
 class Ref {
@@ -124,7 +126,7 @@ class Ref {
  private:
   T* Checked() const {
     T* p = Get();
-    if (!p) throw MissingReference("missing reference to " + DemangledName(typeid(T).name()));
+    if (!p) [[unlikely]] ThrowMissingReference(typeid(T));
     return p;
   }
   Handle h_;

@@ -103,7 +103,7 @@ void Scene::FlushDestroys() {
 
 void Scene::DestroyComponentNow(Component* c) {
   GameObject& go = c->gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = c->AsBehaviour()) {
     b->SetEnabledState(false);
     StopTasksOf(*b);
     DropBehaviour(b);
@@ -137,7 +137,7 @@ void Scene::DestroyObjectNow(GameObject* go) {
   for (std::size_t i = go->components_.size(); i-- > 0;) {
     if (i >= go->components_.size()) continue;
     Component* c = go->components_[i].get();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->AsBehaviour()) {
       if (wasActive) b->SetEnabledState(false);
       StopTasksOf(*b);
     }
@@ -147,7 +147,7 @@ void Scene::DestroyObjectNow(GameObject* go) {
     if (c->awoken_ && !dynamic_cast<Transform*>(c)) Guard(*c, "OnDestroy", [c] { c->OnDestroy(); });
   }
   for (auto& c : go->components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) DropBehaviour(b);
+    if (auto* b = c->AsBehaviour()) DropBehaviour(b);
   go->transform().DetachFromParent();
   dontDestroy_.erase(go->handle().index);
   LD_ASSERT(go->sceneSlot_ < objects_.size() && objects_[go->sceneSlot_].get() == go, "object slot out of date");

@@ -19,15 +19,25 @@ Vector3 SafeInverseScale(Vector3 s) {
 }  // namespace
 
 void Transform::Invalidate() {
+  if (dirty_) {
+    // The subtree below is dirty already, and each stamp in it has moved on since it was last
+    // read (reading cleans), so only this one needs a new stamp.
+    stamp_ = Engine::Current().NextTransformStamp();
+    return;
+  }
+  InvalidateClean();
+}
+
+void Transform::InvalidateClean() {
   dirty_ = true;
   stamp_ = Engine::Current().NextTransformStamp();
-  for (Transform* c : children_) c->Invalidate();
+  for (Transform* c : children_)
+    if (!c->dirty_) c->InvalidateClean();
 }
 
 void Transform::UpdateWorld() const {
-  if (!dirty_) return;
   if (parent_) {
-    parent_->UpdateWorld();
+    parent_->EnsureWorld();
     worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
     worldRotation_ = parent_->worldRotation_ * localRotation_;
     worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
@@ -43,9 +53,6 @@ void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Invalidate(); 
 void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Invalidate(); }
 void Transform::SetLocalScale(Vector3 s) { localScale_ = s; Invalidate(); }
 
-Vector3 Transform::position() const { UpdateWorld(); return worldPosition_; }
-Quaternion Transform::rotation() const { UpdateWorld(); return worldRotation_; }
-Vector3 Transform::lossyScale() const { UpdateWorld(); return worldScale_; }
 
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 void Transform::SetRotation(Quaternion q) {
@@ -54,17 +61,17 @@ void Transform::SetRotation(Quaternion q) {
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) { SetPosition(p); SetRotation(q); }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
-  UpdateWorld();
+  EnsureWorld();
   return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, p);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  UpdateWorld();
+  EnsureWorld();
   return Vector3::Scale(SafeInverseScale(worldScale_), Quaternion::Inverse(worldRotation_) * (p - worldPosition_));
 }
 
 void Transform::InverseTransformPoints(const std::vector<Vector3>& points, std::vector<Vector3>& out) const {
-  UpdateWorld();
+  EnsureWorld();
   const Vector3 invScale = SafeInverseScale(worldScale_);
   const Quaternion invRotation = Quaternion::Inverse(worldRotation_);
   // Quaternion * Vector3 written out (the same operations in the same order, so the same bits),

@@ -21,14 +21,14 @@ class Transform final : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
+  Vector3 position() const { EnsureWorld(); return worldPosition_; }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const;
+  Quaternion rotation() const { EnsureWorld(); return worldRotation_; }
   void SetRotation(Quaternion q);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
   // World scale as the product of the scales up the chain (no shear).
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { EnsureWorld(); return worldScale_; }
   void SetPositionAndRotation(Vector3 p, Quaternion q);
 
   Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -63,13 +63,19 @@ class Transform final : public Component {
   Transform& root();
 
   // Changes whenever the world pose of this transform changes (its own or an ancestor's move);
-  // the physics step compares it to decide what to refit.
-  std::uint64_t changeStamp() const { return stamp_; }
+  // the physics step compares it to decide what to refit. Reading it brings the cached world pose
+  // up to date: a move then reaches every transform whose stamp has been read since (see
+  // Invalidate).
+  std::uint64_t changeStamp() const { EnsureWorld(); return stamp_; }
 
  private:
   friend class GameObject;
   friend class Scene;
   void Invalidate();  // this transform and its subtree moved
+  void InvalidateClean();  // the same, on a transform whose cached pose is up to date
+  void EnsureWorld() const {
+    if (dirty_) UpdateWorld();
+  }
   void UpdateWorld() const;
   void DetachFromParent();
 
@@ -78,6 +84,8 @@ class Transform final : public Component {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Stale cached world pose. A dirty transform's whole subtree is dirty too (a pose is brought up
+  // to date only after its parent's), so a move stops at the first subtree already dirty.
   mutable bool dirty_ = true;
   mutable Vector3 worldPosition_{};
   mutable Quaternion worldRotation_{};

@@ -16,7 +16,8 @@ void InputSystem::FrameBegin() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
-  std::vector<RawTouchEvent> later;
+  std::vector<RawTouchEvent>& later = later_;
+  later.clear();
   auto find = [&](int id) -> Touch* {
     for (Touch& t : touches_)
       if (t.fingerId == id) return &t;
@@ -54,6 +55,7 @@ void InputSystem::FrameBegin() {
         break;
     }
   }
+  // The events just handled go to later_, cleared at the next frame: both keep their memory.
   queue_.swap(later);
 }
 

@@ -37,6 +37,7 @@ class InputSystem : public Subsystem {
 
  private:
   std::vector<RawTouchEvent> queue_;
+  std::vector<RawTouchEvent> later_;  // events held for the next frame; kept to reuse its memory
   std::vector<Touch> touches_;  // in the order the fingers went down
 };
 

@@ -536,7 +536,7 @@ void PhysicsWorld::Send(Collider& target, Collider& other, Report kind) {
   // Snapshot the receivers: a handler may add or destroy components, or the whole object.
   receivers_.clear();
   for (const auto& comp : target.gameObject().components())
-    if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b);
+    if (auto* b = comp->AsBehaviour()) receivers_.emplace_back(b);
   Ref<Collider> otherRef(other);
   static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
   for (std::size_t i = 0; i < receivers_.size(); ++i) {

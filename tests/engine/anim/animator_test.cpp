@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -567,4 +568,106 @@ TEST_F(AnimatorTest, ControllerBuiltInCodeWithBrokenIndicesIsRefused) {
     engine.Tick(0.1f);  // and nothing runs on it
     engine.scene().DestroyImmediate(b.go);
   }
+}
+
+// Every parameter is found by its own name, whatever others share its lookup slot; near misses
+// are unknown.
+TEST_F(AnimatorTest, EachParameterIsFoundByItsOwnName) {
+  auto many = std::make_shared<AnimatorController>(*controller);
+  for (const char* name : {"a", "b", "ab", "ba", "run2", "nur", "Run", "runs", "idle_", "_idle", "x", "xx", "xxx"})
+    many->parameters.push_back({name, false});
+  Body b = MakeBody();
+  b.animator->SetController(many);
+  const auto& params = many->parameters;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    b.animator->SetBool(params[i].name, true);
+    for (std::size_t k = 0; k < params.size(); ++k)
+      EXPECT_EQ(b.animator->GetBool(params[k].name), k == i) << params[i].name << " set, " << params[k].name << " read";
+    b.animator->SetBool(params[i].name, false);
+  }
+  Debug::Sink().Clear();
+  for (const char* missing : {"", "r", "ru", "runn", "xxxx", "becatc"}) EXPECT_FALSE(b.animator->GetBool(missing)) << missing;
+  EXPECT_EQ(Debug::Sink().Count("does not exist"), 6u);
+}
+
+// A controller set while playing brings its own parameters and transitions: the names and
+// the state lists of the old one are not used again.
+TEST_F(AnimatorTest, NewControllerBringsItsOwnParametersAndTransitions) {
+  auto swapped = std::make_shared<AnimatorController>(*controller);
+  std::reverse(swapped->parameters.begin(), swapped->parameters.end());
+  const int last = static_cast<int>(swapped->parameters.size()) - 1;
+  for (AnimatorTransition& t : swapped->layers[0].transitions)
+    for (AnimatorCondition& c : t.conditions) c.parameter = last - c.parameter;
+  // No way into Caught any more; Running leaves for Caught's place only on its own condition.
+  std::erase_if(swapped->layers[0].transitions,
+                [](const AnimatorTransition& t) { return t.from == AnimatorTransition::kAnyState; });
+  Body b = MakeBody();
+  b.animator->SetBool("run", true);
+  engine.Tick(0.05f);
+  ASSERT_EQ(StateOf(*b.animator), "Running");
+  b.animator->SetController(swapped);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle") << "starts again from the defaults";
+  b.animator->SetBool("run", true);
+  b.animator->SetBool("becatch", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Running");
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Running") << "the old controller's any-state transition is gone";
+  EXPECT_TRUE(b.animator->GetBool("becatch"));
+  b.animator->SetBool("run", false);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetController(controller);
+  b.animator->SetBool("becatch", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Caught") << "and back on the first one";
+}
+
+// A state left alone tries no transition until something it depends on changes: a Play into
+// another state, a parameter that changes value, a new start from the defaults.
+TEST_F(AnimatorTest, TransitionsAreTriedAgainAfterAPlayOrAParameterChange) {
+  Body b = MakeBody();
+  for (int i = 0; i < 3; ++i) engine.Tick(0.05f);
+  ASSERT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->Play("Running");  // run is false: Running leaves for Idle at the next step
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("run", true);
+  b.animator->SetBool("run", false);  // changed and back within the frame
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("run", false);  // the value it has
+  b.animator->SetBool("run", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Running");
+  b.go->SetActive(false);
+  b.go->SetActive(true);  // starts again from the defaults: Idle with run false
+  b.animator->SetBool("becatch", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Caught");
+  EXPECT_FALSE(b.animator->GetBool("run"));
+}
+
+// The same past the 64th parameter.
+TEST_F(AnimatorTest, TransitionOnALateParameterIsTriedWhenItChanges) {
+  auto wide = std::make_shared<AnimatorController>(*controller);
+  for (int i = 0; i < 70; ++i) {
+    AnimatorParameter p{"p", false};
+    p.name += std::to_string(i);
+    wide->parameters.push_back(std::move(p));
+  }
+  const int late = static_cast<int>(wide->parameters.size()) - 1;
+  for (AnimatorTransition& t : wide->layers[0].transitions)
+    if (t.from == wide->layers[0].FindState("Idle")) t.conditions = {{late, true}};
+  Body b = MakeBody();
+  b.animator->SetController(wide);
+  for (int i = 0; i < 3; ++i) engine.Tick(0.05f);
+  ASSERT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("run", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Idle");
+  b.animator->SetBool("p69", true);
+  engine.Tick(0.05f);
+  EXPECT_EQ(StateOf(*b.animator), "Running");
 }

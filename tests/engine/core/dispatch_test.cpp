@@ -114,7 +114,7 @@ TEST_F(Passes, ActiveInHierarchyFollowsParentsAndMoves) {
   other.SetActive(false);
   UpdateOnly& onC = c.AddComponent<UpdateOnly>();
   onC.log = &log;
-  onC.id = "C";
+  onC.id.assign(1, 'C');  // not = "C": GCC 12 misreports that under -O3 (-Wrestrict)
   struct Case {
     const char* what;
     std::function<void()> act;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -172,6 +173,65 @@ TEST(EngineState, EachServiceTypeHasItsOwnInstance) {
   EXPECT_EQ(e.Service<OtherCounter>().n, 2);
   EXPECT_EQ(e.Service<Local>().n, 3);
   EXPECT_EQ(e.FindService<OtherCounter>(), &e.Service<OtherCounter>());
+}
+
+// More service types than the lookup cache has slots: each still finds its own, whichever was
+// asked for last.
+template <int N>
+struct Numbered final : EngineService {
+  int n = N;
+};
+
+template <int... N>
+void ExpectEachNumberedService(Engine& e, std::integer_sequence<int, N...>) {
+  (void)(e.Service<Numbered<N>>(), ...);
+  for (int round = 0; round < 2; ++round) {
+    (
+        [&e] {
+          EXPECT_EQ(e.Service<Numbered<N>>().n, N);
+          EXPECT_EQ(e.FindService<Numbered<N>>(), &e.Service<Numbered<N>>());
+        }(),
+        ...);
+  }
+}
+
+TEST(EngineState, ManyServicesEachFindTheirOwn) {
+  Engine e;
+  ExpectEachNumberedService(e, std::make_integer_sequence<int, 40>{});
+}
+
+// A service that reaches another from its destructor, after that one has gone (the last made
+// goes first), gets a new one, which goes in turn.
+struct Late final : EngineService {
+  int* made = nullptr;
+  int* gone = nullptr;
+  ~Late() override { ++*gone; }
+};
+struct Early final : EngineService {
+  int* lateMade = nullptr;
+  int* lateGone = nullptr;
+  ~Early() override {
+    Late& late = Engine::Current().Service<Late>();
+    if (!late.gone) {
+      late.gone = lateGone;
+      ++*lateMade;
+    }
+  }
+};
+
+TEST(EngineState, ServiceReachedAfterItWentIsMadeAgainAtTeardown) {
+  int lateMade = 0, lateGone = 0;
+  {
+    Engine e;
+    Early& early = e.Service<Early>();
+    early.lateMade = &lateMade;
+    early.lateGone = &lateGone;
+    Late& late = e.Service<Late>();
+    late.gone = &lateGone;
+    ++lateMade;
+  }
+  EXPECT_EQ(lateMade, 2);
+  EXPECT_EQ(lateGone, 2);
 }
 
 // Components found by a final type are matched by exact type; a base still finds every

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -221,7 +222,11 @@ TEST_F(Fixture, OnDisableMayAddComponentsWhileTheObjectDeactivates) {
     void OnDisable() override {
       if (grown) return;
       grown = true;
-      for (int i = 0; i < 16; ++i) gameObject().AddComponent<Recorder>("N" + std::to_string(i));
+      for (int i = 0; i < 16; ++i) {
+        std::string name(1, 'N');  // appended piecewise: GCC 12 misreports "N" + s (-Wrestrict)
+        name += std::to_string(i);
+        gameObject().AddComponent<Recorder>(std::move(name));
+      }
     }
   };
   GameObject& go = scene.CreateGameObject("a");

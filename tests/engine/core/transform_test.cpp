@@ -118,3 +118,37 @@ TEST_F(TransformTest, ZeroScaleParentNeverDividesByZero) {
   Vector3 lp = c.localPosition();
   EXPECT_TRUE(std::isfinite(lp.x) && std::isfinite(lp.y) && std::isfinite(lp.z));
 }
+
+// A move stops where the subtree is already waiting for a new pose; each stamp read in between
+// must still move on, and every pose must come out as if each move had gone all the way down.
+TEST_F(TransformTest, RepeatedMovesReachWhatWasReadInBetween) {
+  Transform& root = Make("root");
+  Transform& mid = Make("mid", &root);
+  Transform& leaf = Make("leaf", &mid);
+  Transform& side = Make("side", &root);
+  mid.SetLocalPosition({0, 1, 0});
+  leaf.SetLocalPosition({0, 0, 1});
+  side.SetLocalPosition({1, 0, 0});
+  ExpectNear(leaf.position(), {0, 1, 1});
+
+  root.Translate({1, 0, 0}, Space::World);  // the whole tree waits
+  const auto leafStamp = leaf.changeStamp();  // read: leaf, mid and root are up to date again
+  const auto sideStamp = side.changeStamp();
+  root.Translate({1, 0, 0}, Space::World);
+  EXPECT_NE(leaf.changeStamp(), leafStamp);
+  EXPECT_NE(side.changeStamp(), sideStamp);
+  ExpectNear(leaf.position(), {2, 1, 1});
+
+  // Only the leaf read: the side branch still waits from before, and the next move of the
+  // root reaches the leaf through the middle again.
+  const auto leafAgain = leaf.changeStamp();
+  mid.SetLocalPosition({0, 2, 0});
+  root.SetLocalRotation(Quaternion::Euler(0, 90, 0));
+  EXPECT_NE(leaf.changeStamp(), leafAgain);
+  ExpectNear(leaf.position(), {3, 2, 0}, 1e-5f);
+  ExpectNear(side.position(), {2, 0, -1}, 1e-5f);
+  ExpectNear(side.rotation().eulerAngles(), {0, 90, 0}, 2e-3f);
+  const auto unmoved = side.changeStamp();
+  leaf.SetLocalPosition({0, 0, 2});
+  EXPECT_EQ(side.changeStamp(), unmoved) << "a move elsewhere leaves the stamp alone";
+}
