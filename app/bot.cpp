@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/layers.h"
@@ -28,6 +29,7 @@ constexpr float kStep = 0.1f;        // seconds between the looked-at moments
 constexpr float kAngleMargin = 4.0f; // degrees beyond a fan's edge still counted as seen
 constexpr float kReachMargin = 0.5f; // world units beyond a fan's reach (the body's radius and some)
 constexpr float kMemory = 3.0f;      // seconds of a fan's headings the bot keeps in mind
+constexpr float kLongestLook = kLookAhead + kStep;  // past the last moment the plans look at
 const engine::Vector2 kField{540, 700};  // a point of the play field away from the widgets
 
 engine::Ref<GameEntrance> Game() {
@@ -81,7 +83,8 @@ bool CarefulBot::Hidden(Vector3 at) const {
 bool CarefulBot::Danger(Vector3 at, float t) const {
   if (Hidden(at)) return false;
   const Vector3 body = at + Vector3(0, 0.9f, 0);
-  for (const Watch& w : watches_) {
+  for (const Watch* watch : near_) {
+    const Watch& w = *watch;
     Vector3 apex = w.apex + w.velocity * t;
     if (!w.fan) {
       const float r = w.radius + 0.3f + 0.2f;  // the body's radius and a little room
@@ -107,6 +110,62 @@ bool CarefulBot::Danger(Vector3 at, float t) const {
     return true;
   }
   return false;
+}
+
+namespace {
+bool Turn(float heading) { return heading >= 0.0f && heading < 360.0f; }
+}  // namespace
+
+void CarefulBot::Seen::Remember(float heading) {
+  if (Turn(heading)) sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), heading), heading);
+  else ++others;
+}
+
+void CarefulBot::Seen::Forget(float heading) {
+  if (!Turn(heading)) {
+    --others;
+    return;
+  }
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), heading);
+  if (it != sorted.end() && *it == heading) sorted.erase(it);
+}
+
+void CarefulBot::Seen::Sweep(float heading, float& lo, float& hi) const {
+  auto widen = [&](float h) {
+    const float off = WrapDegrees(h - heading);
+    lo = std::min(lo, off);
+    hi = std::max(hi, off);
+  };
+  if (others > 0 || !Turn(heading)) {
+    for (std::size_t k = first; k < runs.size(); ++k) widen(runs[k].second);
+    return;
+  }
+  // Both in [0, 360): the difference wraps at most once, down above 180 and up below -180.
+  // The difference grows with the remembered heading, and so does its wrapped value between
+  // two wraps: the least and the greatest of each of the three stretches are their ends.
+  const auto below = std::partition_point(sorted.begin(), sorted.end(), [&](float h) { return h - heading < -180.0f; });
+  const auto above = std::partition_point(below, sorted.end(), [&](float h) { return !(h - heading > 180.0f); });
+  for (auto [from, to] : {std::pair{sorted.begin(), below}, std::pair{below, above}, std::pair{above, sorted.end()}}) {
+    if (from == to) continue;
+    widen(*from);
+    widen(*(to - 1));
+  }
+}
+
+void CarefulBot::Near(Vector3 here, float spread) {
+  near_.clear();
+  // A generous box around every place a plan looks at, and around every place each watcher
+  // gets to: a watcher left out would have been found out of reach by Danger's own test at
+  // every moment, so the choice is the same. Anything not finite keeps the watcher in.
+  constexpr float kSlack = 1.0f;
+  constexpr float kLongest = kLookAhead + 2 * kStep;
+  for (const Watch& w : watches_) {
+    const float gx = std::max(0.0f, std::fabs(here.x - w.apex.x) - spread - kSlack - std::fabs(w.velocity.x) * kLongest);
+    const float gz = std::max(0.0f, std::fabs(here.z - w.apex.z) - kSlack - std::fabs(w.velocity.z) * kLongest);
+    const bool out = w.fan ? std::sqrt(gx * gx + gz * gz) > w.radius + kReachMargin + kSlack
+                           : (gx > w.radius + 0.5f + kSlack || gz > w.radius + 0.5f + kSlack);
+    if (!out) near_.push_back(&w);
+  }
 }
 
 void CarefulBot::Find(GameEntrance& game) {
@@ -226,19 +285,19 @@ void CarefulBot::Look(GameEntrance& game) {
     // minimum and a maximum, which repeats do not move, and a run lasts as long as its latest frame.
     Seen& seen = seen_[i];
     auto& runs = seen.runs;
-    if (seen.first < runs.size() && runs.back().second == w.heading) runs.back().first = clock_;
-    else runs.emplace_back(clock_, w.heading);
-    while (seen.first < runs.size() && runs[seen.first].first < clock_ - kMemory) ++seen.first;
+    if (seen.first < runs.size() && runs.back().second == w.heading) {
+      runs.back().first = clock_;
+    } else {
+      runs.emplace_back(clock_, w.heading);
+      seen.Remember(w.heading);
+    }
+    while (seen.first < runs.size() && runs[seen.first].first < clock_ - kMemory) seen.Forget(runs[seen.first++].second);
     // The forgotten runs go in bulk, not one shift of the list each.
     if (seen.first > 64 && seen.first * 2 > runs.size()) {
       runs.erase(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(seen.first));
       seen.first = 0;
     }
-    for (std::size_t k = seen.first; k < runs.size(); ++k) {
-      const float off = WrapDegrees(runs[k].second - w.heading);
-      w.sweepLo = std::min(w.sweepLo, off);
-      w.sweepHi = std::max(w.sweepHi, off);
-    }
+    seen.Sweep(w.heading, w.sweepLo, w.sweepHi);
     if (i >= last_.size() || w.fan != last_[i].fan) continue;
     w.velocity = (w.apex - last_[i].apex) * (1.0f / kFrame);
     w.turnRate = WrapDegrees(w.heading - last_[i].heading) / kFrame;
@@ -289,6 +348,7 @@ void CarefulBot::BeforeFrame(FrameInput& out) {
   }
   // Three plans, each looked at over the next kLookAhead seconds: run on, run to the hide spot
   // and stand in it, stand here. The first moment each would be seen (a large value: never).
+  Near(here, std::fabs(p->m_speed) * kLongestLook + 0.3f);
   float run = 1e9f, hide = 1e9f, wait = 1e9f;
   for (float t = kStep; t <= kLookAhead + 1e-4f; t += kStep) {
     if (run > 1e8f && Danger(Ahead(*p, t), t)) run = t;

@@ -88,7 +88,11 @@ class CarefulBot {
   };
   // The collider's world bounds, as Collider::bounds gives them.
   static std::pair<engine::Vector3, engine::Vector3> Bounds(const engine::Collider& c, Box& cached);
+  // Whether a body at `at` is seen `t` seconds from now, by the watchers in near_.
   bool Danger(engine::Vector3 at, float t) const;
+  // Fills near_ with the watchers that could reach anywhere this frame's plans look at (within
+  // `spread` world units of `here` along x); the others are out of reach at every moment.
+  void Near(engine::Vector3 here, float spread);
   bool Hidden(engine::Vector3 at) const;
   void Look(GameEntrance& game);
   void Find(GameEntrance& game);
@@ -101,10 +105,18 @@ class CarefulBot {
   int avoided_ = 0;
   int wiggle_ = 3;
   std::vector<Watch> watches_, last_;
+  std::vector<const Watch*> near_;
   // Per watcher: (time, heading) lately, runs once; entries before the offset have been forgotten.
   struct Seen {
     std::vector<std::pair<float, float>> runs;
     std::size_t first = 0;
+    // The remembered headings in [0, 360) in order, and how many others there are.
+    std::vector<float> sorted;
+    int others = 0;
+    void Remember(float heading);
+    void Forget(float heading);
+    // Widens lo and hi to every remembered heading, relative to `heading` and wrapped.
+    void Sweep(float heading, float& lo, float& hi) const;
   };
   std::vector<Seen> seen_;
   float clock_ = 0;
