@@ -37,9 +37,9 @@ TEST(CarefulBot, SeesWhatAFirstLookSeesAfterTheLevelIsRebuilt) {
       retriedAt = frame;
       bot.NewLevel();
     }
-    // A hide spot that grows and moves while the bot keeps what it read off it: it must see the
-    // new box, as a first look does.
-    if (retriedAt >= 0 && frame == retriedAt + 300) {
+    // A hide spot that grows, and later moves, while the bot keeps what it read off it: it must
+    // see the new box, as a first look does.
+    if (retriedAt >= 0 && (frame == retriedAt + 300 || frame == retriedAt + 400)) {
       engine::Ref<GameEntrance> game = engine::GameObject::FindWithTag("GameController")->GetComponent<GameEntrance>();
       EXPECT_FALSE(game->KHideCatchTriigle().empty());
       if (game->KHideCatchTriigle().empty()) return false;
@@ -47,8 +47,8 @@ TEST(CarefulBot, SeesWhatAFirstLookSeesAfterTheLevelIsRebuilt) {
       engine::Ref<engine::BoxCollider> box = spot.GetComponent<engine::BoxCollider>();
       EXPECT_TRUE(box) << "the hide spot has no box collider";
       if (!box) return false;
-      box->SetSize(box->size() * 1.5f);
-      spot.transform().Translate({0.0f, 0.0f, 0.25f}, engine::Space::World);
+      if (frame == retriedAt + 300) box->SetSize(box->size() * 1.5f);
+      else spot.transform().Translate({0.0f, 0.0f, 0.25f}, engine::Space::World);
       resized = true;
     }
     app::FrameInput mine;
