@@ -419,9 +419,9 @@ void Player::PlayAnimtion() {
   const float dt = engine::Time::deltaTime();
   engine::Transform& self = transform();
 
-  if (m_kPlayerAnmator)
-    m_kPlayerAnmator->SetSpeed(
-        kNowRoleExcuteState == RoleExcuteState::IDLE && m_kWalkForwardType == WalkForwardType::Down ? 0.0f : 1.0f);
+  if (engine::Animator* animator = m_kPlayerAnmator.Get())
+    animator->SetSpeed(kNowRoleExcuteState == RoleExcuteState::IDLE && m_kWalkForwardType == WalkForwardType::Down ? 0.0f
+                                                                                                                  : 1.0f);
 
   if (kNowRoleExcuteState == RoleExcuteState::IDLE) {
     if (m_kWalkForwardType == WalkForwardType::Down || m_kWalkForwardType == WalkForwardType::Up) {
