@@ -350,10 +350,12 @@ void CarefulBot::BeforeFrame(FrameInput& out) {
   // and stand in it, stand here. The first moment each would be seen (a large value: never).
   Near(here, std::fabs(p->m_speed) * kLongestLook + 0.3f);
   float run = 1e9f, hide = 1e9f, wait = 1e9f;
-  for (float t = kStep; t <= kLookAhead + 1e-4f; t += kStep) {
-    if (run > 1e8f && Danger(Ahead(*p, t), t)) run = t;
+  // With no watcher in reach nothing is seen at any moment.
+  for (float t = kStep; !near_.empty() && t <= kLookAhead + 1e-4f; t += kStep) {
+    const Vector3 ahead = Ahead(*p, t);
+    if (run > 1e8f && Danger(ahead, t)) run = t;
     if (!std::isnan(hideX) && hide > 1e8f) {
-      Vector3 at = Ahead(*p, t);
+      Vector3 at = ahead;
       if (at.x < hideX) at.x = hideX;
       if (Danger(at, t)) hide = t;
     }
