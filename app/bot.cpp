@@ -1,9 +1,11 @@
 #include "app/bot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/layers.h"
 #include "engine/core/core.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_system.h"
@@ -27,6 +29,7 @@ constexpr float kStep = 0.1f;        // seconds between the looked-at moments
 constexpr float kAngleMargin = 4.0f; // degrees beyond a fan's edge still counted as seen
 constexpr float kReachMargin = 0.5f; // world units beyond a fan's reach (the body's radius and some)
 constexpr float kMemory = 3.0f;      // seconds of a fan's headings the bot keeps in mind
+constexpr float kLongestLook = kLookAhead + kStep;  // past the last moment the plans look at
 const engine::Vector2 kField{540, 700};  // a point of the play field away from the widgets
 
 engine::Ref<GameEntrance> Game() {
@@ -68,6 +71,7 @@ void CarefulBot::NewLevel() {
   watches_.clear();
   last_.clear();
   seen_.clear();
+  found_ = false;  // what it found, and read off it, is looked at afresh
 }
 
 bool CarefulBot::Hidden(Vector3 at) const {
@@ -79,7 +83,8 @@ bool CarefulBot::Hidden(Vector3 at) const {
 bool CarefulBot::Danger(Vector3 at, float t) const {
   if (Hidden(at)) return false;
   const Vector3 body = at + Vector3(0, 0.9f, 0);
-  for (const Watch& w : watches_) {
+  for (const Watch* watch : near_) {
+    const Watch& w = *watch;
     Vector3 apex = w.apex + w.velocity * t;
     if (!w.fan) {
       const float r = w.radius + 0.3f + 0.2f;  // the body's radius and a little room
@@ -107,6 +112,62 @@ bool CarefulBot::Danger(Vector3 at, float t) const {
   return false;
 }
 
+namespace {
+bool Turn(float heading) { return heading >= 0.0f && heading < 360.0f; }
+}  // namespace
+
+void CarefulBot::Seen::Remember(float heading) {
+  if (Turn(heading)) sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), heading), heading);
+  else ++others;
+}
+
+void CarefulBot::Seen::Forget(float heading) {
+  if (!Turn(heading)) {
+    --others;
+    return;
+  }
+  const auto it = std::lower_bound(sorted.begin(), sorted.end(), heading);
+  if (it != sorted.end() && *it == heading) sorted.erase(it);
+}
+
+void CarefulBot::Seen::Sweep(float heading, float& lo, float& hi) const {
+  auto widen = [&](float h) {
+    const float off = WrapDegrees(h - heading);
+    lo = std::min(lo, off);
+    hi = std::max(hi, off);
+  };
+  if (others > 0 || !Turn(heading)) {
+    for (std::size_t k = first; k < runs.size(); ++k) widen(runs[k].second);
+    return;
+  }
+  // Both in [0, 360): the difference wraps at most once, down above 180 and up below -180.
+  // The difference grows with the remembered heading, and so does its wrapped value between
+  // two wraps: the least and the greatest of each of the three stretches are their ends.
+  const auto below = std::partition_point(sorted.begin(), sorted.end(), [&](float h) { return h - heading < -180.0f; });
+  const auto above = std::partition_point(below, sorted.end(), [&](float h) { return !(h - heading > 180.0f); });
+  for (auto [from, to] : {std::pair{sorted.begin(), below}, std::pair{below, above}, std::pair{above, sorted.end()}}) {
+    if (from == to) continue;
+    widen(*from);
+    widen(*(to - 1));
+  }
+}
+
+void CarefulBot::Near(Vector3 here, float spread) {
+  near_.clear();
+  // A generous box around every place a plan looks at, and around every place each watcher
+  // gets to: a watcher left out would have been found out of reach by Danger's own test at
+  // every moment, so the choice is the same. Anything not finite keeps the watcher in.
+  constexpr float kSlack = 1.0f;
+  constexpr float kLongest = kLookAhead + 2 * kStep;
+  for (const Watch& w : watches_) {
+    const float gx = std::max(0.0f, std::fabs(here.x - w.apex.x) - spread - kSlack - std::fabs(w.velocity.x) * kLongest);
+    const float gz = std::max(0.0f, std::fabs(here.z - w.apex.z) - kSlack - std::fabs(w.velocity.z) * kLongest);
+    const bool out = w.fan ? std::sqrt(gx * gx + gz * gz) > w.radius + kReachMargin + kSlack
+                           : (gx > w.radius + 0.5f + kSlack || gz > w.radius + 0.5f + kSlack);
+    if (!out) near_.push_back(&w);
+  }
+}
+
 void CarefulBot::Find(GameEntrance& game) {
   Sighted found;
   found.structure = game.gameObject().scene().structureVersion();
@@ -117,7 +178,17 @@ void CarefulBot::Find(GameEntrance& game) {
   // Inactive ones too: each frame skips what is not active in the hierarchy, as a walk of the
   // active tree would, so the list holds while objects only switch on and off.
   auto fans = [&](const engine::GameObject& root) {
-    for (auto& s : root.GetComponentsInChildren<SectorView>(true)) found.fans.push_back(std::move(s));
+    for (auto& s : root.GetComponentsInChildren<SectorView>(true)) found.fans.push_back({std::move(s), {}, {}, {}});
+  };
+  auto colliders = [](const engine::GameObject& go) {
+    Colliders c;
+    c.refs = go.GetComponents<engine::Collider>();
+    for (const auto& ref : c.refs) {
+      Box box;
+      box.box = dynamic_cast<const engine::BoxCollider*>(ref.Get());
+      c.boxes.push_back(box);
+    }
+    return c;
   };
   // Guards stand under the police parent (job guards apart); searchlights are in the level.
   if (game.m_kPoliceParent) fans(game.m_kPoliceParent->gameObject());
@@ -125,19 +196,34 @@ void CarefulBot::Find(GameEntrance& game) {
     if (j) fans(j->gameObject());
   fans(level);
   for (auto& l : level.GetComponentsInChildren<LightTriggle>(true)) {
-    auto colliders = l->gameObject().GetComponents<engine::Collider>();
-    found.patches.emplace_back(std::move(l), std::move(colliders));
+    Colliders c = colliders(l->gameObject());
+    found.patches.emplace_back(std::move(l), std::move(c));
   }
   for (auto& h : level.GetComponentsInChildren<HideCatchTriigle>(true)) {
-    auto colliders = h->gameObject().GetComponents<engine::Collider>();
-    found.hides.emplace_back(std::move(h), std::move(colliders));
+    Colliders c = colliders(h->gameObject());
+    found.hides.emplace_back(std::move(h), std::move(c));
   }
   sighted_ = std::move(found);
   found_ = true;
 }
 
+std::pair<Vector3, Vector3> CarefulBot::Bounds(const engine::Collider& c, Box& cached) {
+  if (!cached.box || !c.isActiveAndEnabled()) {
+    const auto b = c.bounds();
+    return {b.min, b.max};
+  }
+  // Most hide spots and patches stand still: their boxes are the same as last frame's.
+  const std::uint64_t stamp = c.transform().changeStamp();
+  const Vector3 center = cached.box->center(), size = cached.box->size();
+  if (!cached.known || cached.stamp != stamp || !(cached.center == center) || !(cached.size == size)) {
+    const auto b = c.bounds();
+    cached = {cached.box, true, stamp, center, size, b.min, b.max};
+  }
+  return {cached.min, cached.max};
+}
+
 void CarefulBot::Look(GameEntrance& game) {
-  last_ = std::move(watches_);
+  std::swap(last_, watches_);  // both keep their storage from frame to frame
   watches_.clear();
   hides_.clear();
   if (!game.m_kGameSceneLv) return;
@@ -151,35 +237,42 @@ void CarefulBot::Look(GameEntrance& game) {
   if (!same) Find(game);
   walls_ = engine::LayerMask::GetMask({"Obstacle"});
 
-  for (const auto& [hide, colliders] : sighted_.hides) {
+  for (auto& [hide, colliders] : sighted_.hides) {
     if (!hide || !hide->gameObject().activeInHierarchy()) continue;
-    for (const auto& c : colliders) {
-      auto b = c->bounds();
-      hides_.emplace_back(b.min, b.max);
-    }
+    for (std::size_t k = 0; k < colliders.refs.size(); ++k) hides_.push_back(Bounds(*colliders.refs[k], colliders.boxes[k]));
   }
   // Every view fan that can catch (a guard's or a searchlight's, active) and every armed lit
   // patch, as they stand now.
-  for (const auto& ref : sighted_.fans) {
-    SectorView* s = ref.Get();
-    if (!s || !s->enabled() || !s->gameObject().activeInHierarchy() || !s->m_kAiBase) continue;
+  for (Fan& fan : sighted_.fans) {
+    SectorView* s = fan.view.Get();
+    if (!s || !s->enabled() || !s->gameObject().activeInHierarchy()) continue;
+    AIBase* ai = s->m_kAiBase.Get();
+    if (!ai) continue;
+    // The same object is the same kind of watcher: it is told apart once.
+    if (!(fan.ai == s->m_kAiBase.handle())) {
+      fan.ai = s->m_kAiBase.handle();
+      fan.police = dynamic_cast<PoliceAI*>(ai);
+    }
     // A guard a zone has stopped stands frozen and catches no one.
-    if (auto* police = dynamic_cast<PoliceAI*>(s->m_kAiBase.Get()); police && police->m_bStopThinking) continue;
+    if (const PoliceAI* police = fan.police.Get(); police && police->m_bStopThinking) continue;
+    const engine::Transform& t = s->transform();
+    if (!fan.pose.known || fan.pose.stamp != t.changeStamp())
+      fan.pose = {true, t.changeStamp(), t.position(), t.eulerAngles().y};
     Watch w;
-    w.apex = s->transform().position();
-    w.heading = s->transform().eulerAngles().y;
+    w.apex = fan.pose.apex;
+    w.heading = fan.pose.heading;
     w.angle = s->viewAngle;
     w.radius = s->viewRadius;
     watches_.push_back(w);
   }
-  for (const auto& [light, colliders] : sighted_.patches) {
+  for (auto& [light, colliders] : sighted_.patches) {
     if (!light || !light->enabled() || !light->gameObject().activeInHierarchy()) continue;
-    for (const auto& c : colliders) {
-      auto b = c->bounds();
+    for (std::size_t k = 0; k < colliders.refs.size(); ++k) {
+      const auto [lo, hi] = Bounds(*colliders.refs[k], colliders.boxes[k]);
       Watch w;
       w.fan = false;
-      w.apex = (b.min + b.max) * 0.5f;
-      w.radius = (b.max.x - b.min.x) * 0.5f;
+      w.apex = (lo + hi) * 0.5f;
+      w.radius = (hi.x - lo.x) * 0.5f;
       watches_.push_back(w);
     }
   }
@@ -190,14 +283,21 @@ void CarefulBot::Look(GameEntrance& game) {
     Watch& w = watches_[i];
     // Runs of one heading are kept once, with the time of their latest frame: the sweep is a
     // minimum and a maximum, which repeats do not move, and a run lasts as long as its latest frame.
-    auto& seen = seen_[i];
-    if (!seen.empty() && seen.back().second == w.heading) seen.back().first = clock_;
-    else seen.emplace_back(clock_, w.heading);
-    while (!seen.empty() && seen.front().first < clock_ - kMemory) seen.erase(seen.begin());
-    for (const auto& [when, heading] : seen) {
-      w.sweepLo = std::min(w.sweepLo, WrapDegrees(heading - w.heading));
-      w.sweepHi = std::max(w.sweepHi, WrapDegrees(heading - w.heading));
+    Seen& seen = seen_[i];
+    auto& runs = seen.runs;
+    if (seen.first < runs.size() && runs.back().second == w.heading) {
+      runs.back().first = clock_;
+    } else {
+      runs.emplace_back(clock_, w.heading);
+      seen.Remember(w.heading);
     }
+    while (seen.first < runs.size() && runs[seen.first].first < clock_ - kMemory) seen.Forget(runs[seen.first++].second);
+    // The forgotten runs go in bulk, not one shift of the list each.
+    if (seen.first > 64 && seen.first * 2 > runs.size()) {
+      runs.erase(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(seen.first));
+      seen.first = 0;
+    }
+    seen.Sweep(w.heading, w.sweepLo, w.sweepHi);
     if (i >= last_.size() || w.fan != last_[i].fan) continue;
     w.velocity = (w.apex - last_[i].apex) * (1.0f / kFrame);
     w.turnRate = WrapDegrees(w.heading - last_[i].heading) / kFrame;
@@ -248,11 +348,14 @@ void CarefulBot::BeforeFrame(FrameInput& out) {
   }
   // Three plans, each looked at over the next kLookAhead seconds: run on, run to the hide spot
   // and stand in it, stand here. The first moment each would be seen (a large value: never).
+  Near(here, std::fabs(p->m_speed) * kLongestLook + 0.3f);
   float run = 1e9f, hide = 1e9f, wait = 1e9f;
-  for (float t = kStep; t <= kLookAhead + 1e-4f; t += kStep) {
-    if (run > 1e8f && Danger(Ahead(*p, t), t)) run = t;
+  // With no watcher in reach nothing is seen at any moment.
+  for (float t = kStep; !near_.empty() && t <= kLookAhead + 1e-4f; t += kStep) {
+    const Vector3 ahead = Ahead(*p, t);
+    if (run > 1e8f && Danger(ahead, t)) run = t;
     if (!std::isnan(hideX) && hide > 1e8f) {
-      Vector3 at = Ahead(*p, t);
+      Vector3 at = ahead;
       if (at.x < hideX) at.x = hideX;
       if (Danger(at, t)) hide = t;
     }

@@ -569,16 +569,20 @@ void GameEntrance::ShowRedEffect() {
 // Progress and effects
 
 bool GameEntrance::RaceMarks(float& startX, float& finishX) {
-  if (!m_kGameSceneLv) return false;  // no level built: nothing has run
-  const std::vector<engine::Ref<engine::Transform>>& marks = m_kGameSceneLv->m_kGameLevelPointion;
-  if (marks.size() < 2 || !marks[0] || !marks[1]) {
-    TemplateFault(m_kGameSceneLv->gameObject().name(),
-                  "level '" + m_kGameSceneLv->gameObject().name() +
+  // Every runner reads them every physics step: each reference is resolved once.
+  const GameSceneLevel* level = m_kGameSceneLv.Get();
+  if (!level) return false;  // no level built: nothing has run
+  const std::vector<engine::Ref<engine::Transform>>& marks = level->m_kGameLevelPointion;
+  const engine::Transform* start = marks.size() < 2 ? nullptr : marks[0].Get();
+  const engine::Transform* finish = marks.size() < 2 ? nullptr : marks[1].Get();
+  if (!start || !finish) {
+    TemplateFault(level->gameObject().name(),
+                  "level '" + level->gameObject().name() +
                       "' lacks its race marks (m_kGameLevelPointion needs start and finish); progress stays at 0");
     return false;
   }
-  startX = marks[0]->position().x;
-  finishX = marks[1]->position().x;
+  startX = start->position().x;
+  finishX = finish->position().x;
   return true;
 }
 

@@ -1,18 +1,38 @@
 #include "game/props/RubishCar.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/tween/tweens.h"
 #include "game/triggers/TriggleBase.h"
+
+namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+// SetPosition, unless it would leave the local position bit for bit as it is: a transform set
+// to where it stands still counts as moved (its collider is fitted again, it never settles).
+void PlaceAt(engine::Transform& t, engine::Vector3 p) {
+  const engine::Transform* parent = t.parent();
+  const engine::Vector3 local = parent ? parent->InverseTransformPoint(p) : p;
+  const engine::Vector3 now = t.localPosition();
+  if (SameBits(local.x, now.x) && SameBits(local.y, now.y) && SameBits(local.z, now.z)) return;
+  t.SetPosition(p);
+}
+
+}  // namespace
 
 void RubishCar::SetMoveRubishCar() { engine::tween::MoveX(transform(), MoveX, 10.0f); }
 
 void RubishCar::LateUpdate() {
+  // Every frame, moving or not: the cart stands still until its trigger sets it rolling.
   float x = transform().position().x;
   engine::Transform& volume = m_kTriggleMoveTarget->transform();
   engine::Vector3 p = volume.position();
-  volume.SetPosition({x, p.y, p.z});
+  PlaceAt(volume, {x, p.y, p.z});
   engine::Transform& hide = *m_kHideCollder;
   p = hide.position();
-  hide.SetPosition({x, p.y, p.z});
+  PlaceAt(hide, {x, p.y, p.z});
 }
 
 void RubishCar::Register(engine::TypeRegistry& r) {

@@ -65,16 +65,20 @@ void Emoticon::ShowPoliceEmoticon() {
 }
 
 void Emoticon::Update() {
-  if (!m_Player || !m_Player->m_kGameEntrance) return;
+  // Every runner, every frame: each reference is resolved once.
+  const Player* player = m_Player.Get();
+  const GameEntrance* game = player ? player->m_kGameEntrance.Get() : nullptr;
+  if (!game) return;
   if (IsPolice) return;
-  if (m_Player->m_kGameEntrance->m_kGameStatue != GameStatueType::PLAY) return;
-  const RoleExcuteState state = m_Player->KNowRoleExcuteState();
+  if (game->m_kGameStatue != GameStatueType::PLAY) return;
+  const RoleExcuteState state = player->KNowRoleExcuteState();
   if (state == RoleExcuteState::CATCH || state == RoleExcuteState::DIE) return;
-  if (!NowPolice) return;
+  const engine::GameObject* police = NowPolice.Get();
+  if (!police) return;
   nowtime += engine::Time::deltaTime();
   if (nowtime < NextUpdateTime) return;
   nowtime = 0;
-  if (engine::Vector3::Distance(transform().position(), NowPolice->transform().position()) <= kNervousDistance)
+  if (engine::Vector3::Distance(transform().position(), police->transform().position()) <= kNervousDistance)
     ShowEmoji(EmoticonType::Nervous);
 }
 

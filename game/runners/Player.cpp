@@ -411,17 +411,17 @@ void Player::NewMainPlayerExcuteStatue() {
 // ---------------------------------------------------------------------------------------------
 // Animation
 
-void Player::SetBoolIfNotPlaying(const char* state, const char* boolName) {
-  if (!IsPlayingAnaimtion(state)) m_kPlayerAnmator->SetBool(boolName, true);
+void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
+  if (!IsPlayingAnaimtion(state)) BodyAnimator().SetBool(boolName, true);
 }
 
 void Player::PlayAnimtion() {
   const float dt = engine::Time::deltaTime();
   engine::Transform& self = transform();
 
-  if (m_kPlayerAnmator)
-    m_kPlayerAnmator->SetSpeed(
-        kNowRoleExcuteState == RoleExcuteState::IDLE && m_kWalkForwardType == WalkForwardType::Down ? 0.0f : 1.0f);
+  if (engine::Animator* animator = m_kPlayerAnmator.Get())
+    animator->SetSpeed(kNowRoleExcuteState == RoleExcuteState::IDLE && m_kWalkForwardType == WalkForwardType::Down ? 0.0f
+                                                                                                                  : 1.0f);
 
   if (kNowRoleExcuteState == RoleExcuteState::IDLE) {
     if (m_kWalkForwardType == WalkForwardType::Down || m_kWalkForwardType == WalkForwardType::Up) {
@@ -542,9 +542,14 @@ float Player::GetClipLength(const engine::Ref<engine::Animator>& animator, const
   return controller ? controller->GetClipLength(clipName) : 0.0f;
 }
 
-bool Player::IsPlayingAnaimtion(const std::string& stateName) {
-  if (!m_kPlayerAnmator) m_kPlayerAnmator = m_kRorateBody->gameObject().GetComponent<engine::Animator>();
-  const engine::AnimatorStateInfo info = m_kPlayerAnmator->GetCurrentAnimatorStateInfo(0);
+engine::Animator& Player::BodyAnimator() {
+  if (engine::Animator* a = m_kPlayerAnmator.Get()) return *a;
+  m_kPlayerAnmator = m_kRorateBody->gameObject().GetComponent<engine::Animator>();
+  return *m_kPlayerAnmator;
+}
+
+bool Player::IsPlayingAnaimtion(std::string_view stateName) {
+  const engine::AnimatorStateInfo info = BodyAnimator().GetCurrentAnimatorStateInfo(0);
   return info.IsName(stateName) && info.normalizedTime < 1.0f;
 }
 

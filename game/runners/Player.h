@@ -1,6 +1,7 @@
 #pragma once
 // A runner: the main runner (touch) or an AI rival. Route movement, action states, animation.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -178,7 +179,7 @@ class Player final : public engine::Behaviour {
 
   void MoveToPos(engine::Vector3 target, bool forward, WalkForwardType kind);
   // Takes the controller of m_kRorateBody first when the runner has none yet.
-  bool IsPlayingAnaimtion(const std::string& stateName);
+  bool IsPlayingAnaimtion(std::string_view stateName);
   // One AI decision step (nothing for the main runner); the frame time is the fixed step.
   void AIThink();
   void InitSeed();
@@ -189,7 +190,10 @@ class Player final : public engine::Behaviour {
   engine::Ref<HideCatchTriigle> CanEnterNextHideWall();
   // More than m_MaxHideBoxCount hide spots ahead of the main runner.
   bool IsTooFarAhead();
-  void SetBoolIfNotPlaying(const char* state, const char* boolName);
+  void SetBoolIfNotPlaying(std::string_view state, std::string_view boolName);
+  // The runner's animator, taken from m_kRorateBody first when it has none yet; a missing one
+  // throws MissingReference.
+  engine::Animator& BodyAnimator();
   // The animator drops the end event of a run-to-stop it leaves early (re-touch, body switch,
   // halt, capture), so the flag is re-read from the animator: it holds only while that state
   // plays.

@@ -249,8 +249,17 @@ void UIcontrol::ShowInterstitialVideo(const std::string& placement) {
 void UIcontrol::UpdatePlayerSlider(float percentage) { ThisSlider->SetValue(percentage); }
 
 void UIcontrol::UpdateAISlider(float percentage, int id) {
-  engine::Ref<engine::Transform> marker = AIParentInSlider->transform().GetChild(id);
-  if (!marker) {
+  // Every AI runner, every physics step.
+  engine::RectTransform& bar = *AIParentInSlider;
+  const std::uint64_t structure = bar.gameObject().scene().structureVersion();
+  if (m_markerBar != AIParentInSlider.handle() || m_markerStructure != structure || m_markerRects.empty()) {
+    m_markerRects.clear();
+    for (engine::Transform* marker : bar.transform().children())
+      m_markerRects.push_back(marker->gameObject().GetComponent<engine::RectTransform>());
+    m_markerBar = AIParentInSlider.handle();
+    m_markerStructure = structure;
+  }
+  if (id < 0 || static_cast<std::size_t>(id) >= m_markerRects.size()) {
     // Runs every physics step: one line per bad id and level is enough.
     if (std::find(m_reportedMarkerIds.begin(), m_reportedMarkerIds.end(), id) == m_reportedMarkerIds.end()) {
       m_reportedMarkerIds.push_back(id);
@@ -261,7 +270,7 @@ void UIcontrol::UpdateAISlider(float percentage, int id) {
     return;
   }
   if (!std::isfinite(percentage)) return;
-  marker->gameObject().GetComponent<engine::RectTransform>()->anchoredPosition = {percentage * kMarkerTravel, 0.0f};
+  m_markerRects[static_cast<std::size_t>(id)]->anchoredPosition = {percentage * kMarkerTravel, 0.0f};
 }
 
 void UIcontrol::ResetSlider() {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's screens: start, in-game with the progress bar and danger overlay, end (win/lost),
 // settings; the AI name pool; money and level labels.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ class UIcontrol : public engine::Behaviour {
   void SetDoubleControlActive(bool active);
 
   std::vector<int> m_reportedMarkerIds;  // bad marker ids already logged
+  // Each marker's RectTransform (null for a child without one), by child index: found again
+  // when the bar is another object or the scene's structure moved, the only ways its children
+  // can change.
+  std::vector<engine::Ref<engine::RectTransform>> m_markerRects;
+  engine::Handle m_markerBar;
+  std::uint64_t m_markerStructure = 0;
 };
 
 #include "game/NoNullMacro.h"

@@ -1,6 +1,6 @@
 // The careful bot keeps what it found in the level between frames: after a loss and a retry
 // (the level rebuilt over the old one) it must look at the new level's watchers and hide spots,
-// exactly as a bot that looks for the first time does.
+// exactly as a bot that looks for the first time does, and so after a hide spot changes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,9 @@
 #include "app/bot.h"
 #include "app/game_run.h"
 #include "engine/core/core.h"
+#include "engine/physics/box_collider.h"
+#include "game/flow/GameEntrance.h"
+#include "game/triggers/HideCatchTriigle.h"
 #include "game/ui/UIcontrol.h"
 
 namespace {
@@ -26,12 +29,27 @@ TEST(CarefulBot, SeesWhatAFirstLookSeesAfterTheLevelIsRebuilt) {
   app::CarefulBot bot;
   enum { Holding, Lost, Playing } step = Holding;
   long compared = 0, retriedAt = -1;
+  bool resized = false;
   const engine::Vector2 field{540, 700};
   app::PlayGame(run, [&](long frame, app::FrameInput& in) {
     if (step == Lost && Shown(UIcontrol::Instance->startUI)) {
       step = Playing;  // the level is built again: the bot plays it from its start screen
       retriedAt = frame;
       bot.NewLevel();
+    }
+    // A hide spot that grows, and later moves, while the bot keeps what it read off it: it must
+    // see the new box, as a first look does.
+    if (retriedAt >= 0 && (frame == retriedAt + 300 || frame == retriedAt + 400)) {
+      engine::Ref<GameEntrance> game = engine::GameObject::FindWithTag("GameController")->GetComponent<GameEntrance>();
+      EXPECT_FALSE(game->KHideCatchTriigle().empty());
+      if (game->KHideCatchTriigle().empty()) return false;
+      engine::GameObject& spot = game->KHideCatchTriigle().front()->gameObject();
+      engine::Ref<engine::BoxCollider> box = spot.GetComponent<engine::BoxCollider>();
+      EXPECT_TRUE(box) << "the hide spot has no box collider";
+      if (!box) return false;
+      if (frame == retriedAt + 300) box->SetSize(box->size() * 1.5f);
+      else spot.transform().Translate({0.0f, 0.0f, 0.25f}, engine::Space::World);
+      resized = true;
     }
     app::FrameInput mine;
     bot.BeforeFrame(mine);
@@ -71,4 +89,5 @@ TEST(CarefulBot, SeesWhatAFirstLookSeesAfterTheLevelIsRebuilt) {
   fs::remove_all(dir);
   EXPECT_GT(retriedAt, 0) << "the held run was never lost and retried";
   EXPECT_GT(compared, 600);
+  EXPECT_TRUE(resized);
 }

@@ -340,6 +340,34 @@ TEST(Screens, AiMarkersMoveAndBadMarkerIdsAreLoggedOnce) {
   }
 }
 
+TEST(Screens, AiMarkersFollowTheBarsChildrenAsTheyChange) {
+  FlowScene s(1);
+  UIcontrol& ui = *s.ui;
+  auto at = [&](const engine::Ref<engine::GameObject>& marker) {
+    return marker->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+  };
+  ui.UpdateAISlider(0.5f, 0);
+  const engine::Ref<engine::GameObject> first = s.Marker(0), second = s.Marker(1);
+  EXPECT_FLOAT_EQ(at(first), 0.5f * UIcontrol::kMarkerTravel);
+
+  // Marker 0 leaves the bar: index 0 is the old marker 1 from now on.
+  first->transform().SetParent(nullptr);
+  ui.UpdateAISlider(0.25f, 0);
+  EXPECT_FLOAT_EQ(at(second), 0.25f * UIcontrol::kMarkerTravel);
+  EXPECT_FLOAT_EQ(at(first), 0.5f * UIcontrol::kMarkerTravel);
+
+  // A marker added at the end is found; one without a RectTransform is a missing reference.
+  const int count = ui.AIParentInSlider->transform().childCount();
+  engine::Ref<engine::GameObject> added = engine::GameObject::Create("Marker", &ui.AIParentInSlider->transform());
+  added->AddComponent<engine::RectTransform>();
+  engine::Debug::Sink().Clear();
+  ui.UpdateAISlider(1.0f, count);
+  EXPECT_FLOAT_EQ(at(added), UIcontrol::kMarkerTravel);
+  EXPECT_EQ(engine::Debug::Sink().Count("no marker"), 0u);
+  engine::GameObject::Create("Bare", &ui.AIParentInSlider->transform());
+  EXPECT_THROW(ui.UpdateAISlider(0.5f, count + 1), engine::MissingReference);
+}
+
 TEST(Screens, DangerFlashStartsStopsAndStartsAgain) {
   FlowScene s(1);
   UIcontrol& ui = *s.ui;
