@@ -86,12 +86,17 @@ void PlayedGame::StartPlay(int level, bool guardsLook, bool drawn) {
 void PlayedGame::Frame() {
   bot_->BeforeFrame();
   app::RunFrame(*engine_, kFrame);
-  // The view meshes a renderer would draw, read as it would read them.
+  // The view meshes a renderer would draw, read as it would read them: the frame's draw list
+  // asks for the triangles and the bounds, and a changed mesh is uploaded from its vertices,
+  // normals and triangles (a view's mesh changes every frame).
   for (const engine::Ref<SectorView>& ref : drawn_) {
     const SectorView* s = ref.Get();
     if (!s || !s->isActiveAndEnabled() || !s->ViewMesh()) continue;
     const engine::MeshRenderer* r = s->m_kNowMeshRender.Get();
-    if (r && r->gameObject().activeInHierarchy()) meshReads_ += s->ViewMesh()->version();
+    if (!r || !r->gameObject().activeInHierarchy()) continue;
+    const engine::Mesh& m = *s->ViewMesh();
+    if (m.triangles().empty()) continue;
+    meshReads_ += m.version() + m.vertices().size() + m.normals().size() + (m.bounds().center.x > 0 ? 1u : 0u);
   }
 }
 
