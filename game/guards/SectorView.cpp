@@ -8,7 +8,6 @@
 #include "engine/core/fault.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -221,13 +220,14 @@ bool SectorView::RunnerWithinReach() {
                                                        obstacleMask);
   if (k >= static_cast<int>(found.size())) return true;  // more than one look holds: cast
   for (int i = 0; i < k; ++i) {
-    const engine::Collider& c = *found[static_cast<std::size_t>(i)];
-    // The same transform a ray's hit names: the body's when the collider has one.
-    engine::Ref<engine::Rigidbody> body = c.attachedRigidbody();
-    const engine::Transform* parent = body ? body->transform().parent() : c.transform().parent();
-    if (!parent) continue;
-    engine::Ref<Player> runner = parent->gameObject().GetComponent<Player>();
-    if (runner && !runner->IsCatchStatue && !runner->m_bIsEnterWall) return true;
+    // A ray's hit names the collider's transform or, when it has a body, the body's (the
+    // collider's own or an ancestor's); the runner sits on that one's parent, so on one of the
+    // collider's ancestors. Looking at every ancestor is cheaper than finding the body first.
+    for (const engine::Transform* up = found[static_cast<std::size_t>(i)]->transform().parent(); up;
+         up = up->parent()) {
+      engine::Ref<Player> runner = up->gameObject().GetComponent<Player>();
+      if (runner && !runner->IsCatchStatue && !runner->m_bIsEnterWall) return true;
+    }
   }
   return false;
 }
