@@ -111,6 +111,7 @@ void PhysicsWorld::Unregister(Collider& c) {
   p.tree = kNoTree;
   p.queued = false;
   p.near.clear();
+  p.receivers.clear();
   free_.push_back(index);
   c.world_ = nullptr;
   c.proxy_ = -1;
@@ -630,8 +631,19 @@ Collider* PhysicsWorld::Resolve(Handle h, std::uint64_t serial) const {
 void PhysicsWorld::Send(Collider& target, Collider& other, Report kind) {
   // Snapshot the receivers: a handler may add or destroy components, or the whole object.
   receivers_.clear();
-  for (const auto& comp : target.gameObject().components())
-    if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers_.emplace_back(b);
+  const auto& components = target.gameObject().components();
+  std::vector<Proxy::Receiver>& known = target.world_ == this && target.proxy_ >= 0
+                                            ? proxies_[static_cast<std::uint32_t>(target.proxy_)].receivers
+                                            : receiverScratch_;
+  // Handles are never reused, so the same handles in the same places are the same components.
+  bool same = known.size() == components.size() && &known != &receiverScratch_;
+  for (std::size_t i = 0; same && i < components.size(); ++i) same = known[i].component == components[i]->handle();
+  if (!same) {
+    known.clear();
+    for (const auto& comp : components) known.push_back({comp->handle(), dynamic_cast<Behaviour*>(comp.get())});
+  }
+  for (const Proxy::Receiver& r : known)
+    if (r.behaviour) receivers_.emplace_back(r.behaviour);
   Ref<Collider> otherRef(other);
   static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
   for (std::size_t i = 0; i < receivers_.size(); ++i) {

@@ -135,6 +135,13 @@ class PhysicsWorld final : public Subsystem {
     // A body's candidate triggers: every trigger whose `fat` overlaps this `fat` (and maybe some
     // that no longer do, dropped when met).
     std::vector<Near> near;
+    // The object's components as the last report found them, each with its Behaviour side
+    // (null for others): a report to the same components needs no casts.
+    struct Receiver {
+      Handle component;
+      Behaviour* behaviour;
+    };
+    std::vector<Receiver> receivers;
   };
   // The sync scan's view of a proxy, kept apart so the scan walks a small dense array.
   struct Tracked {
@@ -233,6 +240,7 @@ class PhysicsWorld final : public Subsystem {
   std::vector<Pair> found_;                // scratch of the step in progress
   std::vector<Event> events_;
   std::vector<Ref<Behaviour>> receivers_;
+  std::vector<Proxy::Receiver> receiverScratch_;
   std::vector<std::uint32_t> overlapScratch_;
   physics::RayFan fan_;  // RaycastFan's gathered colliders, kept for reuse
   struct FanCandidate {
