@@ -14,7 +14,8 @@ namespace {
 
 // Box tests in the hierarchies are only a filter for the exact shape tests, so a box must never
 // be smaller than its shape, whatever the rounding of either.
-physics::Aabb Inflated(const physics::Aabb& b) {
+// Inlined: every move of a collider pays for it.
+[[gnu::always_inline]] inline physics::Aabb Inflated(const physics::Aabb& b) {
   using physics::Aabb;
   float m = 0;
   for (int i = 0; i < 3; ++i) m = Aabb::Hi(m, Aabb::Hi(std::fabs(b.min[i]), std::fabs(b.max[i])));
@@ -237,9 +238,14 @@ bool PhysicsWorld::TransformsMayHaveMoved() {
 
 void PhysicsWorld::SyncAll() {
   ++stats_.fullSyncs;
-  for (std::uint32_t i = 0; i < tracked_.size(); ++i) {
-    const Tracked& t = tracked_[i];
-    if (t.transform && (t.transform->changeStamp() != t.stamp || !stepCaches_)) Refresh(i, false);
+  // Refresh registers nothing, so the array stays put; read once, the scan stays a few
+  // instructions per collider.
+  const Tracked* tracked = tracked_.data();
+  const auto count = static_cast<std::uint32_t>(tracked_.size());
+  const bool every = !stepCaches_;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Transform* t = tracked[i].transform;
+    if (t && (t->changeStamp() != tracked[i].stamp || every)) Refresh(i, false);
   }
 }
 
