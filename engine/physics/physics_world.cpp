@@ -189,10 +189,12 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
       SameBits(t.lossyScale(), p.builtScale)) {
     const Vector3 center = t.TransformPoint(p.builtCenter);
     moved = !SameBits(center, p.shape.center);
-    p.shape.center = center;
-    // The extent stays; Inflated's pad covers the rounding of centre +- extent.
-    p.box = Inflated({center - p.extent, center + p.extent});
-    ++stats_.shapeMoves;
+    if (moved) {
+      p.shape.center = center;
+      // The extent stays; Inflated's pad covers the rounding of centre +- extent.
+      p.box = Inflated({center - p.extent, center + p.extent});
+      ++stats_.shapeMoves;
+    }
   } else {
     p.shape = p.collider->BuildShape(t);
     p.builtRotation = t.rotation();

@@ -268,5 +268,30 @@ TEST_F(StepCacheTest, AWalkMovesShapesAndKeepsCandidates) {
   EXPECT_GT(world().stats().shapeBuilds, after.shapeBuilds);
 }
 
+// Reports go to the object's behaviours as they are at each step: one added since the last
+// report receives, one removed does not, and one that takes a removed one's place receives.
+TEST_F(StepCacheTest, ReportsFollowTheComponentsOfTheDay) {
+  BoxCollider& zone = Box("Zone", {}, {4, 2, 4});
+  zone.SetIsTrigger(true);
+  Log a, b;
+  auto& first = zone.gameObject().AddComponent<Reporter>();
+  first.log = &a;
+  Controller("Runner", {});
+  Step();
+  EXPECT_EQ(a, Log{"Zone enter Runner"});
+  zone.gameObject().AddComponent<Reporter>().log = &b;
+  a.clear();
+  Step();
+  EXPECT_EQ(a, Log{"Zone stay Runner"});
+  EXPECT_EQ(b, Log{"Zone stay Runner"});
+  scene().DestroyImmediate(&first);
+  zone.gameObject().AddComponent<Reporter>().log = &a;  // as many components as before
+  a.clear();
+  b.clear();
+  Step();
+  EXPECT_EQ(a, Log{"Zone stay Runner"});
+  EXPECT_EQ(b, Log{"Zone stay Runner"});
+}
+
 }  // namespace
 }  // namespace physics_test
