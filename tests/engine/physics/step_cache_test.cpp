@@ -284,13 +284,15 @@ TEST_F(StepCacheTest, ReportsFollowTheComponentsOfTheDay) {
   Step();
   EXPECT_EQ(a, Log{"Zone stay Runner"});
   EXPECT_EQ(b, Log{"Zone stay Runner"});
-  scene().DestroyImmediate(&first);
-  zone.gameObject().AddComponent<Reporter>().log = &a;  // as many components as before
+  Log c;
+  zone.gameObject().AddComponent<Reporter>().log = &c;
+  scene().DestroyImmediate(&first);  // as many components as at the last report
   a.clear();
   b.clear();
   Step();
-  EXPECT_EQ(a, Log{"Zone stay Runner"});
+  EXPECT_EQ(a, Log{});
   EXPECT_EQ(b, Log{"Zone stay Runner"});
+  EXPECT_EQ(c, Log{"Zone stay Runner"});
 }
 
 }  // namespace
