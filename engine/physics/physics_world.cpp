@@ -28,7 +28,7 @@ namespace {
 
 // The small tree's box for a member that just moved by `step`: a margin all round, and room for
 // several more such steps ahead (but not for a teleport's worth).
-physics::Aabb Fattened(const physics::Aabb& b, Vector3 step = {}) {
+physics::Aabb Fattened(const physics::Aabb& b, Vector3 step) {
   const float m = PhysicsWorld::kFatMargin;
   physics::Aabb o{b.min - Vector3(m, m, m), b.max + Vector3(m, m, m)};
   for (int i = 0; i < 3; ++i) {
@@ -164,7 +164,7 @@ void PhysicsWorld::LookUpBody(Proxy& p) {
 void PhysicsWorld::Demote(Proxy& p) {
   p.tier = Tier::Dynamic;
   p.tree = kNoTree;
-  p.fat = Fattened(p.box);
+  p.fat = Fattened(p.box, Vector3::zero());
   dynamicDirty_ = true;
 }
 
@@ -183,7 +183,6 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
   if (ChainKey(t) != p.chain) LookUpBody(p);  // reparented: maybe under another Rigidbody
   if (p.body != wasBody) BodyChanged(index, p);
   bool moved = true;
-  const bool hadShape = p.built;
   const Vector3 before = p.shape.center;
   if (!rebuild && p.built && stepCaches_ && SameBits(t.rotation(), p.builtRotation) &&
       SameBits(t.lossyScale(), p.builtScale)) {
@@ -222,7 +221,9 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
       Note(index, p);
     }
   } else if (!Contains(p.fat, p.box) || !stepCaches_) {
-    p.fat = Fattened(p.box, hadShape ? p.shape.center - before : Vector3::zero());
+    // Room to move only for what moves: a new or reshaped member's tree box is its own box, so
+    // rays and pairs near bodies that stand still pay nothing for it.
+    p.fat = rebuild ? p.box : Fattened(p.box, p.shape.center - before);
     Note(index, p);
     // Same members, new boxes: a refit will do.
     if (p.tree == kDynamicTree) dynamicMoved_ = true;

@@ -114,8 +114,9 @@ class PhysicsWorld final : public Subsystem {
     std::int64_t lastChangeStep = 0;
     Handle rigidbody;              // attached Rigidbody when it was last looked up
     std::uint64_t chain = 0;       // ChainKey() when `rigidbody` was looked up
-    // What the tree holds: `box` in the static tier, `box` grown by kFatMargin in the dynamic one
-    // (kept while `box` stays inside it). Never smaller than `box`.
+    // What the tree holds: `box` in the static tier and for a member of the dynamic one that has
+    // not moved since it joined or changed shape; once it moves, `box` grown by kFatMargin and a
+    // look-ahead, kept while `box` stays inside it. Never smaller than `box`.
     physics::Aabb fat;
     // The world rotation and scale and the local centre `shape` was built from: a move that
     // keeps the first two only moves the centre.
