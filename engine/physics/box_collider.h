@@ -14,6 +14,7 @@ class BoxCollider final : public Collider {
 
  protected:
   physics::WorldShape BuildShape(const Transform& t) const override;
+  Vector3 ShapeCenter() const override { return center_; }
 
  private:
   Vector3 center_{0, 0, 0};

@@ -17,6 +17,7 @@ class CapsuleBody : public Collider {
 
  protected:
   CapsuleBody() = default;
+  Vector3 ShapeCenter() const final { return center_; }
   Vector3 center_{0, 0, 0};
   float radius_ = 0.5f;
   float height_ = 2.0f;

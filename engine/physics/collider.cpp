@@ -20,7 +20,11 @@ void Collider::OnDisable() {
   if (world_) world_->Unregister(*this);
 }
 
-void Collider::SetIsTrigger(bool trigger) { isTrigger_ = trigger; }
+void Collider::SetIsTrigger(bool trigger) {
+  if (trigger == isTrigger_) return;
+  isTrigger_ = trigger;
+  if (world_) world_->TriggerChanged(*this);
+}
 
 void Collider::ShapeChanged() {
   if (world_) world_->ColliderChanged(*this);

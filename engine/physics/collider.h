@@ -51,6 +51,9 @@ class Collider : public Behaviour {
  protected:
   Collider() = default;
   virtual physics::WorldShape BuildShape(const Transform& t) const = 0;
+  // The local point BuildShape centres the shape on (through TransformPoint). Nothing else in the
+  // shape depends on the position, so a move that keeps rotation and scale only carries it along.
+  virtual Vector3 ShapeCenter() const = 0;
   // Derived setters call this after changing a shape parameter.
   void ShapeChanged();
   // Logs the refusal of a bad value, naming the object; returns false when `v` is not finite.

@@ -14,14 +14,40 @@ namespace {
 
 // Box tests in the hierarchies are only a filter for the exact shape tests, so a box must never
 // be smaller than its shape, whatever the rounding of either.
-physics::Aabb Inflated(const physics::Aabb& b) {
+// Inlined: every move of a collider pays for it.
+[[gnu::always_inline]] inline physics::Aabb Inflated(const physics::Aabb& b) {
+  using physics::Aabb;
   float m = 0;
-  for (int i = 0; i < 3; ++i) m = std::fmax(m, std::fmax(std::fabs(b.min[i]), std::fabs(b.max[i])));
+  for (int i = 0; i < 3; ++i) m = Aabb::Hi(m, Aabb::Hi(std::fabs(b.min[i]), std::fabs(b.max[i])));
   float pad = 1e-4f + m * 1e-6f;
   physics::Aabb o = b;
   o.min -= Vector3(pad, pad, pad);
   o.max += Vector3(pad, pad, pad);
   return o;
+}
+
+// The small tree's box for a member that just moved by `step`: a margin all round, and room for
+// several more such steps ahead (but not for a teleport's worth).
+physics::Aabb Fattened(const physics::Aabb& b, Vector3 step) {
+  const float m = PhysicsWorld::kFatMargin;
+  physics::Aabb o{b.min - Vector3(m, m, m), b.max + Vector3(m, m, m)};
+  for (int i = 0; i < 3; ++i) {
+    const float ahead = std::clamp(step[i] * PhysicsWorld::kLookAheadSteps, -PhysicsWorld::kMaxLookAhead,
+                                   PhysicsWorld::kMaxLookAhead);
+    if (ahead > 0) o.max[i] += ahead;
+    else if (ahead < 0) o.min[i] += ahead;  // NaN: neither
+  }
+  return o;
+}
+
+bool Contains(const physics::Aabb& outer, const physics::Aabb& inner) {
+  return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
+         inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 bool LayerInMask(int layer, int mask) {
@@ -64,15 +90,13 @@ void PhysicsWorld::Register(Collider& c) {
   p.collider = &c;
   p.serial = nextSerial_++;
   p.controller = dynamic_cast<CharacterController*>(&c) != nullptr;
-  p.shape = c.BuildShape(c.transform());
-  p.box = Inflated(physics::BoundsOf(p.shape));
-  p.lastChangeStep = step_;
-  tracked_[index] = {&c.transform(), c.transform().changeStamp()};
+  tracked_[index] = {&c.transform(), 0};
   LookUpBody(p);
   p.tier = p.body ? Tier::Dynamic : Tier::Static;
   (p.tier == Tier::Static ? staticDirty_ : dynamicDirty_) = true;
   c.world_ = this;
   c.proxy_ = static_cast<int>(index);
+  Refresh(index, true);
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -87,6 +111,8 @@ void PhysicsWorld::Unregister(Collider& c) {
   tracked_[index] = {};
   p.tree = kNoTree;
   p.queued = false;
+  p.near.clear();
+  p.receivers.clear();
   free_.push_back(index);
   c.world_ = nullptr;
   c.proxy_ = -1;
@@ -99,6 +125,18 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
   if (p.queued) return;
   p.queued = true;
   changed_.push_back(static_cast<std::uint32_t>(c.proxy_));
+}
+
+void PhysicsWorld::TriggerChanged(Collider& c) {
+  if (c.world_ != this || c.proxy_ < 0) return;
+  const auto index = static_cast<std::uint32_t>(c.proxy_);
+  Note(index, proxies_[index]);  // as a trigger it joins bodies' candidates; as a body it looks again
+}
+
+void PhysicsWorld::Note(std::uint32_t index, Proxy& p) {
+  if (p.noted) return;
+  p.noted = true;
+  moved_.push_back(index);
 }
 
 void PhysicsWorld::DropPairsOf(std::uint64_t serial) {
@@ -126,25 +164,70 @@ void PhysicsWorld::LookUpBody(Proxy& p) {
 void PhysicsWorld::Demote(Proxy& p) {
   p.tier = Tier::Dynamic;
   p.tree = kNoTree;
+  p.fat = Fattened(p.box, Vector3::zero());
   dynamicDirty_ = true;
 }
 
-void PhysicsWorld::Refresh(std::uint32_t index) {
-  ++version_;
+void PhysicsWorld::BodyChanged(std::uint32_t index, Proxy& p) {
+  // A new body gathers its candidates; a former one has none.
+  p.near.clear();
+  Note(index, p);
+}
+
+void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
+  using physics::Aabb;
   Proxy& p = proxies_[index];
   const Transform& t = *tracked_[index].transform;
-  p.shape = p.collider->BuildShape(t);
-  p.box = Inflated(physics::BoundsOf(p.shape));
   tracked_[index].stamp = t.changeStamp();
-  p.lastChangeStep = step_;
+  const bool wasBody = p.body;
   if (ChainKey(t) != p.chain) LookUpBody(p);  // reparented: maybe under another Rigidbody
-  if (p.tier == Tier::Static) {
-    if (p.tree == kStaticTree || p.body) Demote(p);
-    else staticDirty_ = true;  // not built into the tree yet: the coming build takes the new shape
-  } else if (p.tree == kDynamicTree) {
-    dynamicMoved_ = true;  // same members, new boxes: a refit will do
+  if (p.body != wasBody) BodyChanged(index, p);
+  bool moved = true;
+  const Vector3 before = p.shape.center;
+  if (!rebuild && p.built && stepCaches_ && SameBits(t.rotation(), p.builtRotation) &&
+      SameBits(t.lossyScale(), p.builtScale)) {
+    const Vector3 center = t.TransformPoint(p.builtCenter);
+    moved = !SameBits(center, p.shape.center);
+    if (moved) {
+      p.shape.center = center;
+      // The extent stays; Inflated's pad covers the rounding of centre +- extent.
+      p.box = Inflated({center - p.extent, center + p.extent});
+      ++stats_.shapeMoves;
+    }
   } else {
-    dynamicDirty_ = true;
+    p.shape = p.collider->BuildShape(t);
+    p.builtRotation = t.rotation();
+    p.builtScale = t.lossyScale();
+    p.builtCenter = p.collider->ShapeCenter();
+    p.built = true;
+    const physics::Aabb b = physics::BoundsOf(p.shape);
+    const Vector3 c = p.shape.center;
+    p.extent = {Aabb::Hi(c.x - b.min.x, b.max.x - c.x), Aabb::Hi(c.y - b.min.y, b.max.y - c.y),
+                Aabb::Hi(c.z - b.min.z, b.max.z - c.z)};
+    p.box = Inflated(b);
+    ++stats_.shapeBuilds;
+  }
+  if (!moved && p.body == wasBody) return;  // the same shape where it was: nothing to redo
+  ++version_;
+  p.shaped = ++shapeEpoch_;
+  p.lastChangeStep = step_;
+  if (p.tier == Tier::Static) {
+    if (p.tree == kStaticTree || p.body) {
+      Demote(p);
+      Note(index, p);
+    } else {
+      p.fat = p.box;
+      staticDirty_ = true;  // not built into the tree yet: the coming build takes the new shape
+      Note(index, p);
+    }
+  } else if (!Contains(p.fat, p.box) || !stepCaches_) {
+    // Room to move only for what moves: a new or reshaped member's tree box is its own box, so
+    // rays and pairs near bodies that stand still pay nothing for it.
+    p.fat = rebuild ? p.box : Fattened(p.box, p.shape.center - before);
+    Note(index, p);
+    // Same members, new boxes: a refit will do.
+    if (p.tree == kDynamicTree) dynamicMoved_ = true;
+    else dynamicDirty_ = true;
   }
 }
 
@@ -158,9 +241,14 @@ bool PhysicsWorld::TransformsMayHaveMoved() {
 
 void PhysicsWorld::SyncAll() {
   ++stats_.fullSyncs;
-  for (std::uint32_t i = 0; i < tracked_.size(); ++i) {
-    const Tracked& t = tracked_[i];
-    if (t.transform && t.transform->changeStamp() != t.stamp) Refresh(i);
+  // Refresh registers nothing, so the array stays put; read once, the scan stays a few
+  // instructions per collider.
+  const Tracked* tracked = tracked_.data();
+  const auto count = static_cast<std::uint32_t>(tracked_.size());
+  const bool every = !stepCaches_;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Transform* t = tracked[i].transform;
+    if (t && (t->changeStamp() != tracked[i].stamp || every)) Refresh(i, false);
   }
 }
 
@@ -168,11 +256,13 @@ void PhysicsWorld::ApplyChanges() {
   if (bodiesGeneration_ != rigidbodyGeneration_) {
     ++version_;  // bodies, and so the refs a hit reports, may have changed
     rigidbodyGeneration_ = bodiesGeneration_;
-    for (Proxy& p : proxies_) {
+    for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
+      Proxy& p = proxies_[i];
       if (!p.collider) continue;
       bool was = p.body;
       LookUpBody(p);
       if (p.body == was) continue;
+      BodyChanged(i, p);
       if (p.body && p.tier == Tier::Static) Demote(p);
       p.lastChangeStep = step_;  // a former body settles back into the static tier
       dynamicDirty_ = true;
@@ -183,7 +273,7 @@ void PhysicsWorld::ApplyChanges() {
       Proxy& p = proxies_[index];
       if (!p.collider || !p.queued) continue;  // unregistered since
       p.queued = false;
-      Refresh(index);
+      Refresh(index, true);
     }
     changed_.clear();
   }
@@ -195,7 +285,7 @@ void PhysicsWorld::RebuildTier(Tier tier, Tree tree, physics::Bvh& bvh) {
   for (std::uint32_t i = 0; i < proxies_.size(); ++i) {
     Proxy& p = proxies_[i];
     if (!p.collider || p.tier != tier) continue;
-    buildBoxes_.push_back(p.box);
+    buildBoxes_.push_back(p.fat);
     buildIds_.push_back(i);
     p.tree = tree;
   }
@@ -216,7 +306,7 @@ void PhysicsWorld::RebuildTrees() {
   } else if (dynamicMoved_) {
     // Bodies move every step; their tree keeps its shape and takes the new boxes. Which leaf
     // sits where only steers the walks, never what they find.
-    dynamicTree_.Refit([this](std::uint32_t id) { return proxies_[id].box; });
+    dynamicTree_.Refit([this](std::uint32_t id) { return proxies_[id].fat; });
     ++stats_.dynamicRefits;
   }
   dynamicMoved_ = false;
@@ -496,23 +586,71 @@ bool PhysicsWorld::Excluded(const Proxy& trigger, const Proxy& body) const {
   return trigger.rigidbody.index != 0 && trigger.rigidbody == body.rigidbody;
 }
 
+void PhysicsWorld::Gather(std::uint32_t index, Proxy& b) {
+  ++stats_.pairGathers;
+  b.near.clear();
+  auto visit = [&](std::uint32_t id, std::uint8_t tree) {
+    const Proxy& t = proxies_[id];
+    if (id == index || t.tree != tree || !t.collider->isTrigger()) return;
+    b.near.push_back({id, t.serial, 0, false});
+  };
+  staticTree_.Query(b.fat, [&](std::uint32_t id) { visit(id, kStaticTree); });
+  dynamicTree_.Query(b.fat, [&](std::uint32_t id) { visit(id, kDynamicTree); });
+}
+
+bool PhysicsWorld::PairOverlaps(Proxy& b, Proxy::Near& n, const Proxy& t) {
+  // Both shapes as they were at the last exact test: its answer stands.
+  if (stepCaches_ && n.tested >= b.shaped && n.tested >= t.shaped) return n.overlapping;
+  n.tested = shapeEpoch_;
+  n.overlapping = t.box.Overlaps(b.box) && physics::Overlap(t.shape, b.shape);
+  return n.overlapping;
+}
+
 void PhysicsWorld::FindPairs() {
+  // Bodies whose tree box moved gather their candidates from the trees; triggers whose tree box
+  // moved join the candidates of the other bodies they now reach. Bodies are always in the
+  // dynamic tier, so after the rebuild the dynamic tree lists them all.
+  const std::vector<std::uint32_t>& members = dynamicTree_.items();
+  if (!stepCaches_) {
+    for (std::uint32_t i : members)
+      if (proxies_[i].collider && proxies_[i].body) Note(i, proxies_[i]);
+  }
+  for (std::uint32_t i : moved_) {
+    Proxy& b = proxies_[i];
+    if (b.collider && b.noted && b.body && b.tree == kDynamicTree) Gather(i, b);
+  }
+  for (std::uint32_t i : moved_) {
+    Proxy& t = proxies_[i];
+    if (!t.collider || !t.noted) continue;
+    t.noted = false;
+    if (!t.collider->isTrigger()) continue;
+    for (std::uint32_t j : members) {
+      Proxy& b = proxies_[j];
+      if (j == i || !b.collider || !b.body || b.tree != kDynamicTree || !b.fat.Overlaps(t.fat)) continue;
+      bool known = false;
+      for (const Proxy::Near& n : b.near) known = known || (n.id == i && n.serial == t.serial);
+      if (!known) b.near.push_back({i, t.serial, 0, false});
+    }
+  }
+  moved_.clear();
+
   found_.clear();
-  // Bodies are always in the dynamic tier, so the dynamic tree lists them all (the order of the
-  // visits does not matter: the pairs are sorted below).
-  for (std::uint32_t i : dynamicTree_.items()) {
-    const Proxy& b = proxies_[i];
+  // The order of the visits does not matter: the pairs are sorted below.
+  for (std::uint32_t i : members) {
+    Proxy& b = proxies_[i];
     if (!b.collider || !b.body || b.tree != kDynamicTree) continue;
-    auto visit = [&](std::uint32_t id, std::uint8_t tree) {
-      if (id == i) return;
-      const Proxy& t = proxies_[id];
-      if (t.tree != tree || !t.collider->isTrigger() || !t.box.Overlaps(b.box)) return;
-      if (Excluded(t, b) || !physics::Overlap(t.shape, b.shape)) return;
-      found_.push_back({std::min(t.serial, b.serial), std::max(t.serial, b.serial), t.serial, b.serial,
-                        t.collider->handle(), b.collider->handle()});
-    };
-    staticTree_.Query(b.box, [&](std::uint32_t id) { visit(id, kStaticTree); });
-    dynamicTree_.Query(b.box, [&](std::uint32_t id) { visit(id, kDynamicTree); });
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < b.near.size(); ++k) {
+      Proxy::Near n = b.near[k];
+      const Proxy& t = proxies_[n.id];
+      // Gone, or out of reach until one of the two tree boxes moves (which brings it back).
+      if (!t.collider || t.serial != n.serial || !t.fat.Overlaps(b.fat)) continue;
+      if (t.collider->isTrigger() && !Excluded(t, b) && PairOverlaps(b, n, t))
+        found_.push_back({std::min(t.serial, b.serial), std::max(t.serial, b.serial), t.serial, b.serial,
+                          t.collider->handle(), b.collider->handle()});
+      b.near[kept++] = n;
+    }
+    b.near.resize(kept);
   }
   // Two trigger bodies find each other twice, once in each role; keep one so each pair reports
   // once per step (the one whose trigger was enabled first).
@@ -535,8 +673,19 @@ Collider* PhysicsWorld::Resolve(Handle h, std::uint64_t serial) const {
 void PhysicsWorld::Send(Collider& target, Collider& other, Report kind) {
   // Snapshot the receivers: a handler may add or destroy components, or the whole object.
   receivers_.clear();
-  for (const auto& comp : target.gameObject().components())
-    if (auto* b = comp->AsBehaviour()) receivers_.emplace_back(b);
+  const auto& components = target.gameObject().components();
+  std::vector<Proxy::Receiver>& known = target.world_ == this && target.proxy_ >= 0
+                                            ? proxies_[static_cast<std::uint32_t>(target.proxy_)].receivers
+                                            : receiverScratch_;
+  // Handles are never reused, so the same handles in the same places are the same components.
+  bool same = known.size() == components.size() && &known != &receiverScratch_;
+  for (std::size_t i = 0; same && i < components.size(); ++i) same = known[i].component == components[i]->handle();
+  if (!same) {
+    known.clear();
+    for (const auto& comp : components) known.push_back({comp->handle(), comp->AsBehaviour()});
+  }
+  for (const Proxy::Receiver& r : known)
+    if (r.behaviour) receivers_.emplace_back(r.behaviour);
   Ref<Collider> otherRef(other);
   static constexpr const char* kNames[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
   for (std::size_t i = 0; i < receivers_.size(); ++i) {
@@ -544,17 +693,11 @@ void PhysicsWorld::Send(Collider& target, Collider& other, Report kind) {
     if (!b || !b->awokenState() || !b->isActiveAndEnabled()) continue;
     Collider* o = otherRef.Get();
     if (!o) return;
-    // Captured by reference so the std::function stays within its small buffer: no allocation.
-    struct Call {
-      Behaviour* receiver;
-      Collider* other;
-      Report kind;
-    } call{b, o, kind};
-    Scene::Guard(*b, kNames[static_cast<int>(kind)], [&call] {
-      switch (call.kind) {
-        case Report::Enter: call.receiver->OnTriggerEnter(*call.other); break;
-        case Report::Stay: call.receiver->OnTriggerStay(*call.other); break;
-        case Report::Exit: call.receiver->OnTriggerExit(*call.other); break;
+    Scene::GuardCall(*b, kNames[static_cast<int>(kind)], [b, o, kind] {
+      switch (kind) {
+        case Report::Enter: b->OnTriggerEnter(*o); break;
+        case Report::Stay: b->OnTriggerStay(*o); break;
+        case Report::Exit: b->OnTriggerExit(*o); break;
       }
     });
   }
@@ -571,6 +714,7 @@ void PhysicsWorld::PhysicsStep() {
     if (p.collider && p.tier == Tier::Dynamic && !p.body && step_ - p.lastChangeStep >= kSettleSteps) {
       p.tier = Tier::Static;
       p.tree = kNoTree;
+      p.fat = p.box;  // smaller: no body's candidates can grow from it
       staticDirty_ = dynamicDirty_ = true;
     }
   }

@@ -6,8 +6,13 @@
 // Colliders live in one of two tiers. Static ones (neither bodies nor recently moved) sit in a
 // hierarchy that is rebuilt only when that tier gains members. Bodies (character controllers,
 // colliders under a Rigidbody) and colliders whose transform moved sit in a second, small
-// hierarchy, rebuilt when its members change and refitted when they only move. A moved collider returns to the static tier
-// after it has stayed put for kSettleSteps physics steps.
+// hierarchy, rebuilt when its members change. The small tree holds each member's box grown by a
+// margin, so a member that moves a little stays inside what the tree holds and needs no refit. A
+// moved collider returns to the static tier after it has stayed put for kSettleSteps physics steps.
+//
+// Trigger pairs are found incrementally: each body keeps the triggers whose tree boxes overlap
+// its own, gathered again only when its tree box changes (moved triggers add themselves), and
+// each such pair keeps its exact overlap test until either shape changes.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -63,8 +68,11 @@ class PhysicsWorld final : public Subsystem {
     int staticTier = 0;       // of which in the static tier
     int staticRebuilds = 0;   // since the world was made
     int dynamicRebuilds = 0;
-    int dynamicRefits = 0;    // steps whose bodies moved without joining or leaving the tier
+    int dynamicRefits = 0;    // steps whose bodies moved out of their tree boxes without joining or leaving the tier
     int fullSyncs = 0;        // syncs that had to compare every collider's transform
+    int shapeBuilds = 0;      // shapes built from scratch (a new rotation, scale or shape parameter)
+    int shapeMoves = 0;       // shapes only carried to a new position
+    int pairGathers = 0;      // bodies whose trigger candidates were gathered from the trees
     int raysFromFans = 0;     // single rays answered from a kept fan's gathering
     int staticDepth = 0;
   };
@@ -76,8 +84,18 @@ class PhysicsWorld final : public Subsystem {
   void Register(Collider& c);
   void Unregister(Collider& c);
   void ColliderChanged(Collider& c);
+  void TriggerChanged(Collider& c);
   // --- called by Rigidbody ---
   void RigidbodiesChanged() { ++bodiesGeneration_; }
+
+  // Off: every step builds every shape afresh and finds every trigger pair anew, with none of the
+  // shortcuts above; the reports and query results are the same either way (tests compare them).
+  void SetStepCaches(bool on) { stepCaches_ = on; }
+  // Margin by which the small tree's boxes exceed their members' boxes on every side.
+  // and, ahead of a member that moved, by as many more such moves (at most kMaxLookAhead).
+  static constexpr float kFatMargin = 0.1f;
+  static constexpr float kLookAheadSteps = 8;
+  static constexpr float kMaxLookAhead = 2;
 
  private:
   enum class Tier : std::uint8_t { Static, Dynamic };
@@ -97,6 +115,35 @@ class PhysicsWorld final : public Subsystem {
     std::int64_t lastChangeStep = 0;
     Handle rigidbody;              // attached Rigidbody when it was last looked up
     std::uint64_t chain = 0;       // ChainKey() when `rigidbody` was looked up
+    // What the tree holds: `box` in the static tier and for a member of the dynamic one that has
+    // not moved since it joined or changed shape; once it moves, `box` grown by kFatMargin and a
+    // look-ahead, kept while `box` stays inside it. Never smaller than `box`.
+    physics::Aabb fat;
+    // The world rotation and scale and the local centre `shape` was built from: a move that
+    // keeps the first two only moves the centre.
+    Quaternion builtRotation;
+    Vector3 builtScale;
+    Vector3 builtCenter;
+    Vector3 extent;                // of BoundsOf(shape) around shape.center
+    bool built = false;            // the three above are valid
+    bool noted = false;            // in moved_
+    std::uint64_t shaped = 0;      // shapeEpoch_ when `shape` last changed
+    struct Near {
+      std::uint32_t id;            // a trigger's proxy...
+      std::uint64_t serial;        // ...while it holds this registration
+      std::uint64_t tested;        // shapeEpoch_ when the pair's exact test was last made
+      bool overlapping;            // its answer
+    };
+    // A body's candidate triggers: every trigger whose `fat` overlaps this `fat` (and maybe some
+    // that no longer do, dropped when met).
+    std::vector<Near> near;
+    // The object's components as the last report found them, each with its Behaviour side
+    // (null for others): a report to the same components needs no casts.
+    struct Receiver {
+      Handle component;
+      Behaviour* behaviour;
+    };
+    std::vector<Receiver> receivers;
   };
   // The sync scan's view of a proxy, kept apart so the scan walks a small dense array.
   struct Tracked {
@@ -124,7 +171,11 @@ class PhysicsWorld final : public Subsystem {
   void ApplyChanges();
   bool TransformsMayHaveMoved();
   void SyncAll();
-  void Refresh(std::uint32_t index);
+  // `rebuild`: a shape parameter changed, so the shape is built from scratch.
+  void Refresh(std::uint32_t index, bool rebuild);
+  void Note(std::uint32_t index, Proxy& p);
+  void BodyChanged(std::uint32_t index, Proxy& p);
+  void Gather(std::uint32_t index, Proxy& b);
   void LookUpBody(Proxy& p);
   static std::uint64_t ChainKey(const Transform& t);
   void Demote(Proxy& p);
@@ -156,6 +207,7 @@ class PhysicsWorld final : public Subsystem {
   static void FillHit(const HitRefs& refs, Vector3 normal, Vector3 origin, Vector3 dir, float distance,
                       RaycastHit& hit);
   bool Excluded(const Proxy& trigger, const Proxy& body) const;
+  bool PairOverlaps(Proxy& body, Proxy::Near& n, const Proxy& trigger);
   void FindPairs();
   Collider* Resolve(Handle h, std::uint64_t serial) const;
   void Send(Collider& target, Collider& other, Report kind);
@@ -165,6 +217,10 @@ class PhysicsWorld final : public Subsystem {
   std::vector<Tracked> tracked_;  // parallel to proxies_
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> changed_;  // proxies whose shape parameters changed
+  // Proxies whose `fat` changed, that joined, or whose trigger or body role changed since the
+  // last pair search.
+  std::vector<std::uint32_t> moved_;
+  std::uint64_t shapeEpoch_ = 0;
   std::uint64_t nextSerial_ = 1;
   std::int64_t step_ = 0;
   std::uint64_t bodiesGeneration_ = 0;     // bumped by every Rigidbody made or destroyed
@@ -176,6 +232,7 @@ class PhysicsWorld final : public Subsystem {
   bool staticDirty_ = false, dynamicDirty_ = false;
   bool dynamicMoved_ = false;  // dynamic tree members changed shape: refit unless rebuilt
   bool autoSync_ = true, hitTriggers_ = true;
+  bool stepCaches_ = true;
   bool reporting_ = false;
 
   physics::Bvh staticTree_, dynamicTree_;
@@ -185,6 +242,7 @@ class PhysicsWorld final : public Subsystem {
   std::vector<Pair> found_;                // scratch of the step in progress
   std::vector<Event> events_;
   std::vector<Ref<Behaviour>> receivers_;
+  std::vector<Proxy::Receiver> receiverScratch_;
   std::vector<std::uint32_t> overlapScratch_;
   struct FanCandidate {
     std::uint32_t id;               // proxy

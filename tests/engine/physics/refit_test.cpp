@@ -1,5 +1,6 @@
-// Bodies that move keep their small tree's shape (a refit); one that joins or leaves the tier
-// rebuilds it. Either way the queries answer for the shapes as they are now.
+// Bodies that move keep their small tree's shape (a refit, and none at all while they stay
+// within the room their tree boxes leave); one that joins or leaves the tier rebuilds it.
+// Either way the queries answer for the shapes as they are now.
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -31,7 +32,8 @@ TEST_F(Refit, MovingBodiesRefitAndQueriesFollowThem) {
     EXPECT_FALSE(Physics::Raycast({static_cast<float>(3 * i), 10, 0}, Vector3::down(), hit, 20)) << i;
   const auto after = world().stats();
   EXPECT_EQ(after.dynamicRebuilds, before.dynamicRebuilds);
-  EXPECT_GE(after.dynamicRefits, before.dynamicRefits + 30);
+  EXPECT_GT(after.dynamicRefits, before.dynamicRefits);
+  EXPECT_LT(after.dynamicRefits, before.dynamicRefits + 30);
 
   // A new body joins the tier: the tree is built again and finds it.
   CharacterController& late = Controller("Late", {50, 0, 0});
