@@ -128,7 +128,9 @@ TEST(PlayLevels, RetryAfterALossRebuildsTheSameLevel) {
     const json& l = lines[i];
     if (!lost && l.value("key", "") == "screen.lost" && l["value"] == true) lost = i;
     if (lost && !retried && l.value("key", "") == "screen.start" && l["value"] == true) retried = i;
-    if (l.value("key", "") == "prefs.NowLevel") EXPECT_EQ(l["value"], 2);
+    if (l.value("key", "") == "prefs.NowLevel") {
+      EXPECT_EQ(l["value"], 2);
+    }
   }
   ASSERT_GT(lost, 0u);
   ASSERT_GT(retried, lost);
