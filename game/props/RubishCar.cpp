@@ -1,14 +1,15 @@
 #include "game/props/RubishCar.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/tween/tweens.h"
 #include "game/triggers/TriggleBase.h"
 
 namespace {
 
-bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// memcmp, not std::bit_cast: the web build's standard library lacks it.
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // SetPosition, unless it would leave the local position bit for bit as it is: a transform set
 // to where it stands still counts as moved (its collider is fitted again, it never settles).
