@@ -6,8 +6,10 @@
 //
 // The list is sorted by each box's distance from the origin and kept four boxes to a group in
 // structure-of-arrays form, so a ray tests four boxes in a handful of vector operations and
-// stops at the first group that lies beyond its nearest hit so far. The box test is the tree's
-// own (RayBoxTest::Entry, lane by lane), so a ray visits every item the tree walk would.
+// stops at the first group that lies beyond its nearest hit so far. Where vectors lower to
+// scalar code (the web build without wasm SIMD) the lanes go one at a time instead, with the
+// per-box min and max of the slab test settled once per ray. The box test gives the tree's own
+// values (RayBoxTest::Entry, lane by lane), so a ray visits every item the tree walk would.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -110,7 +112,8 @@ class RayFan {
     const Group* groups = groups_.data();
     // Multiplying by the reciprocal keeps order (reversing it when that is negative), so the
     // sign of each axis says which of a slab's planes gives the smaller distance, the entry,
-    // once for all boxes: the values RaycastFour's min and max pick, without them.
+    // once for all boxes: the values RaycastFour's min and max pick, without them (boxes are
+    // never inside out: a shape's bounds have min <= max on every axis).
     int enter[3], exit[3];  // per axis, where the entry and exit planes' lanes start in lim
     for (int axis = 0; axis < 3; ++axis) {
       const int side = std::signbit(ray.inv[axis]) ? 1 : 0;
