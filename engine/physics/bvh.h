@@ -159,6 +159,10 @@ class Bvh {
           stack[sp++] = n.child[k];
           continue;
         }
+        if (n.count[k] == 1) {
+          leaf(items_[n.child[k]]);  // the lane's box was the item's own
+          continue;
+        }
         for (std::uint32_t i = n.child[k], end = n.child[k] + n.count[k]; i < end; ++i) {
           const ItemBox& b = itemBoxes_[i];
           if (b.mn[0] <= q.max.x && b.mx[0] >= q.min.x && b.mn[1] <= q.max.y && b.mx[1] >= q.min.y &&

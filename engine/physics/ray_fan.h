@@ -6,8 +6,10 @@
 //
 // The list is sorted by each box's distance from the origin and kept four boxes to a group in
 // structure-of-arrays form, so a ray tests four boxes in a handful of vector operations and
-// stops at the first group that lies beyond its nearest hit so far. The box test is the tree's
-// own (RayBoxTest::Entry, lane by lane), so a ray visits every item the tree walk would.
+// stops at the first group that lies beyond its nearest hit so far. Where vectors lower to
+// scalar code (the web build without wasm SIMD) the lanes go one at a time instead, with the
+// per-box min and max of the slab test settled once per ray. The box test gives the tree's own
+// values (RayBoxTest::Entry, lane by lane), so a ray visits every item the tree walk would.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -55,13 +57,17 @@ class RayFan {
       for (int k = 0; k < 4; ++k) {
         const std::size_t i = 4 * g + static_cast<std::size_t>(k);
         if (i >= items_.size()) {
-          for (int axis = 0; axis < 3; ++axis) G.mn[axis][k] = G.mx[axis][k] = 0;
+          // An inside-out box of infinities, which the lane-by-lane test never enters.
+          for (int axis = 0; axis < 3; ++axis) {
+            G.lim[Lane(0, axis, k)] = INFINITY;
+            G.lim[Lane(1, axis, k)] = -INFINITY;
+          }
           G.id[k] = 0;
-          continue;
+          continue;  // and its bit in used stays clear
         }
         for (int axis = 0; axis < 3; ++axis) {
-          G.mn[axis][k] = items_[i].box.min[axis] - origin_[axis];
-          G.mx[axis][k] = items_[i].box.max[axis] - origin_[axis];
+          G.lim[Lane(0, axis, k)] = items_[i].box.min[axis] - origin_[axis];
+          G.lim[Lane(1, axis, k)] = items_[i].box.max[axis] - origin_[axis];
         }
         G.id[k] = items_[i].id;
         G.used |= 1u << k;
@@ -73,16 +79,23 @@ class RayFan {
   // start at the fan's origin. `leaf(id, tMax)` may lower tMax, which ends the ray's scan sooner.
   template <class Leaf>
   void Raycast(const RayBoxTest& ray, float& tMax, Leaf&& leaf) const {
+    if constexpr (simd4::kVectorUnit) RaycastFour(ray, tMax, leaf);
+    else RaycastEach(ray, tMax, leaf);
+  }
+  // Raycast's two ways, which visit the same items in the same order: four boxes at a time in
+  // vector lanes, and lane by lane where four lanes cost four times one.
+  template <class Leaf>
+  void RaycastFour(const RayBoxTest& ray, float& tMax, Leaf&& leaf) const {
+    const Group* groups = groups_.data();
     const F4 ix = Splat(ray.inv[0]), iy = Splat(ray.inv[1]), iz = Splat(ray.inv[2]);
     const F4 zero = Splat(0);
-    const Group* groups = groups_.data();
     for (std::size_t gi = 0; gi < groupCount_; ++gi) {
       const Group& g = groups[gi];
       if (g.near > tMax) return;  // this group and every later one lie beyond the nearest hit
       // (min - origin) * inv as the tree's box test has it, the subtraction done once per fan.
-      F4 ax = g.mn[0] * ix, bx = g.mx[0] * ix;
-      F4 ay = g.mn[1] * iy, by = g.mx[1] * iy;
-      F4 az = g.mn[2] * iz, bz = g.mx[2] * iz;
+      F4 ax = Load(g.lim + Lane(0, 0, 0)) * ix, bx = Load(g.lim + Lane(1, 0, 0)) * ix;
+      F4 ay = Load(g.lim + Lane(0, 1, 0)) * iy, by = Load(g.lim + Lane(1, 1, 0)) * iy;
+      F4 az = Load(g.lim + Lane(0, 2, 0)) * iz, bz = Load(g.lim + Lane(1, 2, 0)) * iz;
       F4 t0 = Max(Max(Min(ax, bx), Min(ay, by)), Max(Min(az, bz), zero));
       F4 t1 = Min(Min(Max(ax, bx), Max(ay, by)), Min(Max(az, bz), Splat(tMax)));
       unsigned mask = LessEqualMask(t0, t1) & g.used;
@@ -94,6 +107,44 @@ class RayFan {
       }
     }
   }
+  template <class Leaf>
+  void RaycastEach(const RayBoxTest& ray, float& tMax, Leaf&& leaf) const {
+    const Group* groups = groups_.data();
+    // Multiplying by the reciprocal keeps order (reversing it when that is negative), so the
+    // sign of each axis says which of a slab's planes gives the smaller distance, the entry,
+    // once for all boxes: the values RaycastFour's min and max pick, without them (boxes are
+    // never inside out: a shape's bounds have min <= max on every axis).
+    int enter[3], exit[3];  // per axis, where the entry and exit planes' lanes start in lim
+    for (int axis = 0; axis < 3; ++axis) {
+      const int side = std::signbit(ray.inv[axis]) ? 1 : 0;
+      enter[axis] = Lane(side, axis, 0);
+      exit[axis] = Lane(1 - side, axis, 0);
+    }
+    const float ix = ray.inv[0], iy = ray.inv[1], iz = ray.inv[2];
+    for (std::size_t gi = 0; gi < groupCount_; ++gi) {
+      const Group& g = groups[gi];
+      if (g.near > tMax) return;
+      const float* lim = g.lim;
+      const float *nx = lim + enter[0], *ny = lim + enter[1], *nz = lim + enter[2];
+      const float *fx = lim + exit[0], *fy = lim + exit[1], *fz = lim + exit[2];
+      auto enters = [&](int k, float reach) {
+        const float t0 = Hi(Hi(nx[k] * ix, ny[k] * iy), Hi(nz[k] * iz, 0.0f));
+        const float t1 = Lo(Lo(fx[k] * ix, fy[k] * iy), Lo(fz[k] * iz, reach));
+        return t0 <= t1;
+      };
+      // All four first, free of branches; the rare box entered then calls the leaf.
+      unsigned mask = static_cast<unsigned>(enters(0, tMax)) | static_cast<unsigned>(enters(1, tMax)) << 1 |
+                      static_cast<unsigned>(enters(2, tMax)) << 2 | static_cast<unsigned>(enters(3, tMax)) << 3;
+      bool first = true;
+      while (mask) {
+        const int k = __builtin_ctz(mask);
+        mask &= mask - 1;
+        // Against the reach as it stands: a hit earlier in the group may have lowered it.
+        if (first || enters(k, tMax)) leaf(g.id[k], tMax);
+        first = false;
+      }
+    }
+  }
 
  private:
   using F4 = simd4::F4;
@@ -101,6 +152,12 @@ class RayFan {
   static F4 Min(F4 a, F4 b) { return simd4::Min(a, b); }
   static F4 Max(F4 a, F4 b) { return simd4::Max(a, b); }
   static unsigned LessEqualMask(F4 a, F4 b) { return simd4::LessEqualMask(a, b); }
+  static F4 Load(const float* p) { return simd4::Load(p); }
+  // The lanes' Min and Max, one float at a time.
+  static float Lo(float a, float b) { return a < b ? a : b; }
+  static float Hi(float a, float b) { return a > b ? a : b; }
+  static constexpr int Lane(int side, int axis, int item) { return 12 * side + 4 * axis + item; }
+
 
   struct Item {
     Aabb box;
@@ -108,9 +165,11 @@ class RayFan {
     std::uint32_t id;
   };
   struct Group {
-    F4 mn[3], mx[3];  // per axis, one lane per item, less the fan's origin
-    float near;       // of the group's first (nearest) item
-    unsigned used;    // bit k: lane k holds an item
+    // The boxes' corners less the fan's origin, at Lane(side, axis, item): side 0 the minimum
+    // corner, 1 the maximum one; the four items of an axis side by side.
+    alignas(16) float lim[24];
+    float near;     // of the group's first (nearest) item
+    unsigned used;  // bit k: lane k holds an item
     std::uint32_t id[4];
   };
 

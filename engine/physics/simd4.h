@@ -13,6 +13,20 @@ using F4 = float __attribute__((vector_size(16)));
 using I4 = std::int32_t __attribute__((vector_size(16)));  // a comparison's lanes: all bits or none
 
 inline F4 Splat(float v) { return F4{v, v, v, v}; }
+// Four floats from memory, aligned or not.
+inline F4 Load(const float* p) {
+  F4 v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether four lanes cost about what one does: false where the vectors lower to scalar code
+// (the web build), whose callers may prefer to go lane by lane.
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
+inline constexpr bool kVectorUnit = true;
+#else
+inline constexpr bool kVectorUnit = false;
+#endif
 
 #if defined(__SSE2__)
 // MINPS/MAXPS return their second operand unless the first is strictly smaller (larger): the

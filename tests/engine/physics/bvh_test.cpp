@@ -144,34 +144,50 @@ TEST_F(BvhTest, FanVisitsExactlyTheBoxesTheTreeTestEnters) {
   for (int r = 0; r < 1500; ++r)
     dirs.push_back(Vector3(rng.Range(-1.0f, 1.0f), r % 3 ? 0.0f : rng.Range(-0.3f, 0.3f), rng.Range(-1.0f, 1.0f))
                        .normalized());
-  for (std::size_t r = 0; r < dirs.size(); ++r) {
-    RayBoxTest ray(o, dirs[r]);
-    const float length = r % 4 == 0 ? 1e30f : rng.Range(0.5f, 30.0f);
-    std::set<std::uint32_t> expected, got;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-      float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
-      float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
-      if (ray.Entry(mn, mx, length) != INFINITY) expected.insert(ids_[i]);
+  std::vector<float> lengths;
+  for (std::size_t r = 0; r < dirs.size(); ++r) lengths.push_back(r % 4 == 0 ? 1e30f : rng.Range(0.5f, 30.0f));
+  // Both ways of walking the list (vector lanes, and lane by lane as the web build does), which
+  // must also agree with Raycast on the order of the visits.
+  auto four = [&](const RayBoxTest& ray, float& tMax, auto&& leaf) { fan.RaycastFour(ray, tMax, leaf); };
+  auto each = [&](const RayBoxTest& ray, float& tMax, auto&& leaf) { fan.RaycastEach(ray, tMax, leaf); };
+  auto both = [&](auto&& walk) {
+    for (std::size_t r = 0; r < dirs.size(); ++r) {
+      RayBoxTest ray(o, dirs[r]);
+      const float length = lengths[r];
+      std::set<std::uint32_t> expected, got;
+      for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
+        float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
+        if (ray.Entry(mn, mx, length) != INFINITY) expected.insert(ids_[i]);
+      }
+      float tMax = length;
+      std::vector<std::uint32_t> order, ownOrder;
+      walk(ray, tMax, [&](std::uint32_t id, float&) {
+        EXPECT_TRUE(got.insert(id).second) << "visited twice";
+        order.push_back(id);
+      });
+      fan.Raycast(ray, tMax, [&](std::uint32_t id, float&) { ownOrder.push_back(id); });
+      ASSERT_EQ(order, ownOrder) << "ray " << r;
+      ASSERT_EQ(got, expected) << "ray " << r;
+      // With the reach cut at each hit, every box entered before the final reach is still seen.
+      std::set<std::uint32_t> cut;
+      tMax = length;
+      walk(ray, tMax, [&](std::uint32_t id, float& limit) {
+        cut.insert(id);
+        const std::size_t i = std::find(ids_.begin(), ids_.end(), id) - ids_.begin();
+        float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
+        float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
+        limit = std::min(limit, ray.Entry(mn, mx, limit) + 0.5f);
+      });
+      for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
+        float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
+        if (ray.Entry(mn, mx, tMax) != INFINITY) EXPECT_TRUE(cut.count(ids_[i])) << "ray " << r << " missed " << ids_[i];
+      }
     }
-    float tMax = length;
-    fan.Raycast(ray, tMax, [&](std::uint32_t id, float&) { EXPECT_TRUE(got.insert(id).second) << "visited twice"; });
-    ASSERT_EQ(got, expected) << "ray " << r;
-    // With the reach cut at each hit, every box entered before the final reach is still seen.
-    std::set<std::uint32_t> cut;
-    tMax = length;
-    fan.Raycast(ray, tMax, [&](std::uint32_t id, float& limit) {
-      cut.insert(id);
-      const std::size_t i = std::find(ids_.begin(), ids_.end(), id) - ids_.begin();
-      float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
-      float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
-      limit = std::min(limit, ray.Entry(mn, mx, limit) + 0.5f);
-    });
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-      float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
-      float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
-      if (ray.Entry(mn, mx, tMax) != INFINITY) EXPECT_TRUE(cut.count(ids_[i])) << "ray " << r << " missed " << ids_[i];
-    }
-  }
+  };
+  both(four);
+  both(each);
 }
 
 // The lane operations give what the plain expressions give, zero signs and NaNs included, so
