@@ -405,7 +405,8 @@ void PoliceAI::RandomWalkOrStand() {
 // Animation
 
 namespace {
-constexpr std::string_view kGuardParameters[] = {"walk", "idle", "run", "catch"};
+enum GuardParameter : std::size_t { kWalk, kIdle, kRun, kCatch, kNoParameter };
+constexpr std::string_view kGuardParameters[kNoParameter] = {"walk", "idle", "run", "catch"};
 }  // namespace
 
 void PoliceAI::ResetAnimationParam() {
@@ -416,18 +417,18 @@ void PoliceAI::ResetAnimationParam() {
 void PoliceAI::OnAnimatorUpdate() {
   engine::Animator* a = m_kAnimator.Get();
   if (!a) return;
-  std::string_view on;
+  std::size_t on = kNoParameter;
   switch (m_kNowRoleExcuteState) {
     case RoleExcuteState::IDLE:
-    case RoleExcuteState::CHECK: on = "idle"; break;
-    case RoleExcuteState::WALK: on = "walk"; break;
+    case RoleExcuteState::CHECK: on = kIdle; break;
+    case RoleExcuteState::WALK: on = kWalk; break;
     case RoleExcuteState::CATCH:
-    case RoleExcuteState::ATTACK: on = "catch"; break;
+    case RoleExcuteState::ATTACK: on = kCatch; break;
     default: break;
   }
   // Every guard, every frame: each parameter is set once to where clearing them all and raising
   // one would leave it; transitions only look at the values after both.
-  for (std::string_view name : kGuardParameters) a->SetBool(name, name == on);
+  for (std::size_t i = 0; i < kNoParameter; ++i) a->SetBool(kGuardParameters[i], i == on);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -193,7 +193,8 @@ TEST_F(LitPatchTest, ReArmsOneSecondAfterACatchAndKeepsCountingDown) {
 }
 
 TEST_F(LitPatchTest, ReArmingSwitchesOnTheColliderThatReplacedARemovedOne) {
-  g.Frames(1);  // re-armed once with the first collider
+  g.Frames(190);  // past the first 3 s: armed, and re-armed every frame with the first collider
+  ASSERT_LT(patch->CatchTime(), 0.0f);
   g.scene().DestroyImmediate(box);
   engine::BoxCollider& next = patch->gameObject().AddComponent<engine::BoxCollider>();
   next.SetIsTrigger(true);
