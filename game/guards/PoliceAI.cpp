@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "engine/anim/animator.h"
@@ -403,23 +404,31 @@ void PoliceAI::RandomWalkOrStand() {
 // ---------------------------------------------------------------------------------------------
 // Animation
 
+namespace {
+enum GuardParameter : std::size_t { kWalk, kIdle, kRun, kCatch, kNoParameter };
+constexpr std::string_view kGuardParameters[kNoParameter] = {"walk", "idle", "run", "catch"};
+}  // namespace
+
 void PoliceAI::ResetAnimationParam() {
   engine::Animator& a = *m_kAnimator;
-  for (const char* name : {"walk", "idle", "run", "catch"}) a.SetBool(name, false);
+  for (std::string_view name : kGuardParameters) a.SetBool(name, false);
 }
 
 void PoliceAI::OnAnimatorUpdate() {
-  if (!m_kAnimator) return;
-  ResetAnimationParam();
-  engine::Animator& a = *m_kAnimator;
+  engine::Animator* a = m_kAnimator.Get();
+  if (!a) return;
+  std::size_t on = kNoParameter;
   switch (m_kNowRoleExcuteState) {
     case RoleExcuteState::IDLE:
-    case RoleExcuteState::CHECK: a.SetBool("idle", true); break;
-    case RoleExcuteState::WALK: a.SetBool("walk", true); break;
+    case RoleExcuteState::CHECK: on = kIdle; break;
+    case RoleExcuteState::WALK: on = kWalk; break;
     case RoleExcuteState::CATCH:
-    case RoleExcuteState::ATTACK: a.SetBool("catch", true); break;
+    case RoleExcuteState::ATTACK: on = kCatch; break;
     default: break;
   }
+  // Every guard, every frame: each parameter is set once to where clearing them all and raising
+  // one would leave it; transitions only look at the values after both.
+  for (std::size_t i = 0; i < kNoParameter; ++i) a->SetBool(kGuardParameters[i], i == on);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,12 @@ constexpr int kMaxSeedCount = 10000;   // above: a draw-list count is a template
 constexpr float kCatchLossDelay = 1.0f;  // s from the knock-out to the loss
 constexpr const char* kRunToStopState = "Run To Stop";
 
+// The base layer plays the state and has not yet finished its first pass.
+bool PlaysFirstPass(const engine::Animator& animator, std::string_view stateName) {
+  const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
+  return info.IsName(stateName) && info.normalizedTime < 1.0f;
+}
+
 // Logged once per call site, runner and text (the fault path of the engine): one site names
 // several children.
 void TemplateFault(const engine::GameObject& runner, const std::string& what,
@@ -412,7 +418,9 @@ void Player::NewMainPlayerExcuteStatue() {
 // Animation
 
 void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
-  if (!IsPlayingAnaimtion(state)) BodyAnimator().SetBool(boolName, true);
+  // Every runner, every frame: the animator is found once for both the check and the set.
+  engine::Animator& animator = BodyAnimator();
+  if (!PlaysFirstPass(animator, state)) animator.SetBool(boolName, true);
 }
 
 void Player::PlayAnimtion() {
@@ -548,10 +556,7 @@ engine::Animator& Player::BodyAnimator() {
   return *m_kPlayerAnmator;
 }
 
-bool Player::IsPlayingAnaimtion(std::string_view stateName) {
-  const engine::AnimatorStateInfo info = BodyAnimator().GetCurrentAnimatorStateInfo(0);
-  return info.IsName(stateName) && info.normalizedTime < 1.0f;
-}
+bool Player::IsPlayingAnaimtion(std::string_view stateName) { return PlaysFirstPass(BodyAnimator(), stateName); }
 
 void Player::SetDeafaultBody(int /*id*/) {
   // Checked before the current body is touched, so a bad id leaves the runner as it was.

@@ -26,6 +26,11 @@ void LightTriggle::SetLook(std::size_t i) {
   m_mesh->SetSharedMaterial(m_materials[i]);
 }
 
+engine::Collider& LightTriggle::OwnCollider() {
+  if (!m_ownCollider) m_ownCollider = GetComponent<engine::Collider>();
+  return *m_ownCollider;
+}
+
 void LightTriggle::Catch(engine::Collider& other) {
   engine::Ref<Player> found = RunnerOf(other);
   if (!found || found->m_bIsEnterWall || found->IsCatchStatue) return;
@@ -34,7 +39,7 @@ void LightTriggle::Catch(engine::Collider& other) {
   SetLook(1);
   runner.IsCatchStatue = true;
   m_kLightAi->LightMoveStateChange(true, other.transform().position());
-  GetComponent<engine::Collider>()->SetEnabled(false);
+  OwnCollider().SetEnabled(false);
   runner.SetTouchControlState(true);
   engine::Ref<ArrestPolice> guard = LightAI::SpawnArrestGuard(PolicePref, runner);
   if (!guard) return;  // logged; the catch stops here
@@ -48,7 +53,7 @@ void LightTriggle::Catch(engine::Collider& other) {
 void LightTriggle::Update() {
   m_iCatchTime -= engine::Time::deltaTime();
   if (m_iCatchTime > 0) return;
-  GetComponent<engine::Collider>()->SetEnabled(true);
+  OwnCollider().SetEnabled(true);
   m_kLightAi->LightMoveStateChange(false, engine::Vector3::zero());
   SetLook(0);
 }

@@ -39,9 +39,13 @@ class LightTriggle final : public TriggleBase {
   void Catch(engine::Collider& other);
   // m_mesh's shared material = m_materials[i]; a missing element is a template fault.
   void SetLook(std::size_t i);
+  // The object's first collider. Re-armed every frame, so it is looked up once and again only
+  // when that one is gone (a collider added later comes after it and is never the first).
+  engine::Collider& OwnCollider();
 
   std::shared_ptr<const engine::Prefab> PolicePref;  // "Role/LightPolice", loaded at wake
   float m_iCatchTime = 3;                            // s; never floored, keeps falling below 0
+  engine::Ref<engine::Collider> m_ownCollider;
 };
 
 #include "game/NoNullMacro.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "game/flow/ArtLevelClone.h"
 #include "tests/game/guards/guard_scene.h"
 #include "tests/support/expect_vector.h"
@@ -326,6 +327,34 @@ TEST(PoliceAITest, AGuardGivenBackWalksToItsPostByNameOrStaysPut) {
   for (const Case& c : cases) {
     PoliceAI& p = g.Police({-1, 0, 4}, 0, c.name);
     EXPECT_EQ(p.CatchBackPoint(), c.post) << c.name;
+  }
+}
+
+TEST(PoliceAITest, EachFrameRaisesTheStatesParameterAndClearsTheOthers) {
+  GuardScene g;
+  PoliceAI& p = g.Police({0, 0, 0}, 0);
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->name = "Guard";
+  // "run" starts raised: no state of a guard keeps it up.
+  controller->parameters = {{"walk"}, {"idle"}, {"run", true}, {"catch"}};
+  controller->layers.push_back({"Base Layer", {{"Idle"}}, 0, {}});
+  engine::Animator& a = p.gameObject().AddComponent<engine::Animator>();
+  a.SetController(controller);
+  p.m_kAnimator = a;
+  struct Case {
+    RoleExcuteState state;
+    const char* raised;  // null: none
+  };
+  // Repeats and a state with no parameter in between: nothing stays up from an earlier frame.
+  const Case cases[] = {{RoleExcuteState::WALK, "walk"},  {RoleExcuteState::WALK, "walk"},
+                        {RoleExcuteState::IDLE, "idle"},  {RoleExcuteState::CATCH, "catch"},
+                        {RoleExcuteState::RUN, nullptr},  {RoleExcuteState::CHECK, "idle"},
+                        {RoleExcuteState::ATTACK, "catch"}, {RoleExcuteState::NULL, nullptr}};
+  for (const Case& c : cases) {
+    p.m_kNowRoleExcuteState = c.state;
+    p.OnAnimatorUpdate();
+    for (const char* name : {"walk", "idle", "run", "catch"})
+      EXPECT_EQ(a.GetBool(name), c.raised && std::string(name) == c.raised) << ToString(c.state) << " " << name;
   }
 }
 

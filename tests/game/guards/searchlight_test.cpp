@@ -192,6 +192,21 @@ TEST_F(LitPatchTest, ReArmsOneSecondAfterACatchAndKeepsCountingDown) {
   EXPECT_LT(patch->CatchTime(), -0.1f) << "the count-down is never floored";
 }
 
+TEST_F(LitPatchTest, ReArmingSwitchesOnTheColliderThatReplacedARemovedOne) {
+  g.Frames(190);  // past the first 3 s: armed, and re-armed every frame with the first collider
+  ASSERT_LT(patch->CatchTime(), 0.0f);
+  g.scene().DestroyImmediate(box);
+  engine::BoxCollider& next = patch->gameObject().AddComponent<engine::BoxCollider>();
+  next.SetIsTrigger(true);
+  next.SetEnabled(false);
+  g.Frames(1);
+  EXPECT_TRUE(next.enabled());
+  engine::BoxCollider& later = patch->gameObject().AddComponent<engine::BoxCollider>();
+  later.SetEnabled(false);
+  g.Frames(1);
+  EXPECT_FALSE(later.enabled()) << "only the object's first collider is the patch's";
+}
+
 TEST_F(LitPatchTest, ARunnerAlreadyCaughtIsNotCaughtAgain) {
   Player& r = Ai({20, 0, 0});
   r.IsCatchStatue = true;
