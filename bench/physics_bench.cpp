@@ -108,8 +108,10 @@ int main(int argc, char** argv) {
   suite.Measured("guard vision hits against brute force, largest difference", level.worstDifference() * 1000, 0.1,
                  "mm");
   suite.Counted("guard vision", "ray", level.rays(), 20, 600, [&level] { bench::Keep(level.CastFans()); });
-  suite.Counted("guard vision, one Raycast per ray", "ray", level.rays(), 20, 0,
-                [&level] { bench::Keep(level.CastAll()); });
+  // A physics step first drops the fans the world keeps, so every ray walks the trees itself.
+  suite.Counted(
+      "guard vision, one Raycast per ray", "ray", level.rays(), 20, 0, [&level] { bench::Keep(level.CastAll()); },
+      [&level] { level.Step(); });
   suite.Counted("physics step, 8 bodies moved", "step", 1, 50, 0, [&level] {
     level.MoveRunners(0.05f);
     level.Step();
