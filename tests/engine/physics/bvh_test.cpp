@@ -182,7 +182,9 @@ TEST_F(BvhTest, FanVisitsExactlyTheBoxesTheTreeTestEnters) {
       for (std::size_t i = 0; i < boxes_.size(); ++i) {
         float mn[3] = {boxes_[i].min.x, boxes_[i].min.y, boxes_[i].min.z};
         float mx[3] = {boxes_[i].max.x, boxes_[i].max.y, boxes_[i].max.z};
-        if (ray.Entry(mn, mx, tMax) != INFINITY) EXPECT_TRUE(cut.count(ids_[i])) << "ray " << r << " missed " << ids_[i];
+        if (ray.Entry(mn, mx, tMax) != INFINITY) {
+          EXPECT_TRUE(cut.count(ids_[i])) << "ray " << r << " missed " << ids_[i];
+        }
       }
     }
   };
