@@ -107,6 +107,11 @@ class Animator : public Behaviour {
     int state = -1;    // index in the layer, -1 when the layer has no states
     double time = 0;   // seconds into the state (already scaled by the state's speed)
     bool fresh = true; // entered since the last step: events at exactly 0 still fire
+    // The current state's figures, read from the controller when the state is entered.
+    bool loop = false;
+    double length = 0;  // seconds
+    double speed = 0;
+    const std::vector<AnimationEvent>* events = nullptr;  // null for an empty state
     // No transition can fire until the state or a parameter changes: none held at the last
     // try (with the parameters as they are in settledBits/settledVersion), and none of the
     // state's waits for an exit time.
@@ -125,8 +130,17 @@ class Animator : public Behaviour {
   void IndexController() const;
   int ParameterIndex(std::string_view parameterName) const;  // the controller's index, or -1
   void Enter(int layer, int state, double time);
+  void CacheState(std::size_t layer) const;  // the current state's figures into its LayerRuntime
+  // Whether a transition may fire: false while the layer is settled on the same parameters.
+  bool MayTransition(const LayerRuntime& l) const {
+    return l.state >= 0 && !(l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_);
+  }
   void EvaluateTransitions(std::size_t layer);
-  void AdvanceLayer(std::size_t layer, double scaledDt);
+  // This step's events of the layer's state between the two times, into pending_.
+  void CollectEvents(const LayerRuntime& l, double from, double to, bool inclusive);
+  // Calls the handlers of pending_. False when the step must end: the animator was destroyed,
+  // disabled or given another controller by a handler.
+  bool FirePending();
   const std::vector<AnimationEvent>& EventsOf(int clip) const;
   int ResolveLayer(std::string_view stateName, int layer, int* state) const;
   bool ShouldWarn(char kind, std::string_view name) const;  // first time for this controller
@@ -146,10 +160,16 @@ class Animator : public Behaviour {
   mutable std::vector<std::uint32_t> stateCandidates_;  // per layer then state: start in candidates_
   mutable std::vector<std::uint32_t> layerStates_;      // per layer: its first slot in stateCandidates_
   mutable std::vector<std::uint32_t> candidates_;       // transition indices
-  // Parameters by a hash of their length and end characters; chains through parameterNext_.
+  // Parameters by a hash of their text's key (see TextKey in the source); chains through
+  // parameterKeys_, whose keys settle most lookups without reading the names themselves.
+  struct ParameterKey {
+    std::uint64_t head = 0, tail = 0;
+    std::size_t size = 0;
+    int next = -1;
+  };
   static constexpr std::size_t kParameterBuckets = 32;
   mutable std::array<int, kParameterBuckets> parameterBucket_{};
-  mutable std::vector<int> parameterNext_;
+  mutable std::vector<ParameterKey> parameterKeys_;
   // Per clip: this animator's own copy of the clip's events once AddEvent touched it.
   std::vector<std::unique_ptr<std::vector<AnimationEvent>>> eventOverrides_;
   std::vector<AnimationEvent> pending_;  // events of the current step, copied so handlers may add more
