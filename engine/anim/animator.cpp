@@ -206,25 +206,46 @@ void Animator::IndexController() const {
   stateCandidates_.push_back(static_cast<std::uint32_t>(candidates_.size()));
 }
 
-inline int Animator::ParameterIndex(std::string_view parameterName) const {
+int Animator::LongParameterIndex(std::string_view parameterName) const {
   const TextKey k = KeyOf(parameterName);
   for (int i = parameterBucket_[BucketOf(k)]; i >= 0;) {
     const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
     if (p.size == k.size && p.head == k.head && p.tail == k.tail &&
-        (k.size <= kKeyedSize || controller_->parameters[static_cast<std::size_t>(i)].name == parameterName))
+        controller_->parameters[static_cast<std::size_t>(i)].name == parameterName)
       return i;
     i = p.next;
   }
   return -1;
 }
 
+inline int Animator::ParameterIndex(std::string_view parameterName) const {
+  if (parameterName.size() > kKeyedSize) [[unlikely]] return LongParameterIndex(parameterName);
+  const TextKey k = KeyOf(parameterName);
+  for (int i = parameterBucket_[BucketOf(k)]; i >= 0;) {
+    const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
+    if (p.size == k.size && p.head == k.head && p.tail == k.tail) return i;
+    i = p.next;
+  }
+  return -1;
+}
+
+void Animator::WarnUnknownParameter(std::string_view parameterName, const char* outcome) const {
+  if (ShouldWarn('p', parameterName))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
+                      " does not exist in controller '" + controller_->name + "'; " + outcome);
+}
+
+void Animator::WarnNoLayer(int layer, const char* outcome) const {
+  if (ShouldWarn('l', LayerKey(layer)))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
+                      "' has no layer " + std::to_string(layer) + outcome);
+}
+
 void Animator::SetBool(std::string_view parameterName, bool value) {
   if (!Ready()) return;
-  int i = ParameterIndex(parameterName);
-  if (i < 0) {
-    if (ShouldWarn('p', parameterName))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
-                        " does not exist in controller '" + controller_->name + "'; ignored");
+  const int i = ParameterIndex(parameterName);
+  if (i < 0) [[unlikely]] {
+    WarnUnknownParameter(parameterName, "ignored");
     return;
   }
   char& param = params_[static_cast<std::size_t>(i)];
@@ -236,11 +257,9 @@ void Animator::SetBool(std::string_view parameterName, bool value) {
 
 bool Animator::GetBool(std::string_view parameterName) const {
   if (!Ready()) return false;
-  int i = ParameterIndex(parameterName);
-  if (i < 0) {
-    if (ShouldWarn('p', parameterName))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
-                        " does not exist in controller '" + controller_->name + "'; read as false");
+  const int i = ParameterIndex(parameterName);
+  if (i < 0) [[unlikely]] {
+    WarnUnknownParameter(parameterName, "read as false");
     return false;
   }
   return params_[static_cast<std::size_t>(i)] != 0;
@@ -268,9 +287,7 @@ int Animator::ResolveLayer(std::string_view stateName, int layer, int* state) co
       }
     }
   } else if (layer < 0 || layer >= static_cast<int>(c.layers.size())) {
-    if (ShouldWarn('l', LayerKey(layer)))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + c.name + "' has no layer " +
-                        std::to_string(layer) + "; ignored");
+    WarnNoLayer(layer, "; ignored");
     return -1;
   } else if (int s = c.layers[static_cast<std::size_t>(layer)].FindState(stateName); s >= 0) {
     *state = s;
@@ -342,10 +359,8 @@ void Animator::Play(std::string_view stateName, std::string_view layerName, floa
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   AnimatorStateInfo info;
   if (!Ready()) return info;
-  if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
-    if (ShouldWarn('l', LayerKey(layer)))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
-                        "' has no layer " + std::to_string(layer));
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) [[unlikely]] {
+    WarnNoLayer(layer, "");
     return info;
   }
   const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];

@@ -129,6 +129,10 @@ class Animator : public Behaviour {
   void ResetRuntime() const;
   void IndexController() const;
   int ParameterIndex(std::string_view parameterName) const;  // the controller's index, or -1
+  [[gnu::noinline]] int LongParameterIndex(std::string_view parameterName) const;  // past the keyed size
+  // Kept out of the lookups' fast path: the message is built only here.
+  [[gnu::cold, gnu::noinline]] void WarnUnknownParameter(std::string_view parameterName, const char* outcome) const;
+  [[gnu::cold, gnu::noinline]] void WarnNoLayer(int layer, const char* outcome) const;
   void Enter(int layer, int state, double time);
   void CacheState(std::size_t layer) const;  // the current state's figures into its LayerRuntime
   // Whether a transition may fire: false while the layer is settled on the same parameters.
