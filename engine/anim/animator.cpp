@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/anim/animator_system.h"
+#include "engine/anim/text_key.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 
@@ -33,44 +33,6 @@ std::string Quoted(std::string_view s) {
   return out;
 }
 
-// A text's length with its first and last bytes (up to eight each, overlapping): for texts of
-// up to kKeyedSize bytes equal keys mean equal texts, so most name compares read no memory
-// beyond the key. Names come as literals and short: "idle", "run", "Base Layer".
-struct TextKey {
-  std::uint64_t head = 0, tail = 0;
-  std::size_t size = 0;
-};
-constexpr std::size_t kKeyedSize = 16;
-
-inline TextKey KeyOf(std::string_view s) {
-  TextKey k;
-  const char* d = s.data();
-  const std::size_t n = s.size();
-  k.size = n;
-  if (n >= 8) {
-    std::memcpy(&k.head, d, 8);
-    std::memcpy(&k.tail, d + n - 8, 8);
-  } else if (n >= 4) {
-    std::uint32_t a = 0, b = 0;
-    std::memcpy(&a, d, 4);
-    std::memcpy(&b, d + n - 4, 4);
-    k.head = a;
-    k.tail = b;
-  } else if (n > 0) {
-    k.head = static_cast<std::uint64_t>(static_cast<unsigned char>(d[0])) |
-             static_cast<std::uint64_t>(static_cast<unsigned char>(d[n / 2])) << 8 |
-             static_cast<std::uint64_t>(static_cast<unsigned char>(d[n - 1])) << 16;
-  }
-  return k;
-}
-
-inline bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a.size() > kKeyedSize) return a == b;
-  const TextKey ka = KeyOf(a), kb = KeyOf(b);
-  return ka.head == kb.head && ka.tail == kb.tail;
-}
-
 inline std::size_t BucketOf(const TextKey& k) {
   return static_cast<std::size_t>((k.head * 0x9E3779B97F4A7C15ull + k.size) >> 59);
 }
@@ -88,16 +50,6 @@ std::string LayerKey(int layer) {
 std::string_view AnimatorStateInfo::name() const {
   if (!controller_ || state_ < 0) return {};
   return controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)].name;
-}
-
-bool AnimatorStateInfo::IsName(std::string_view stateName) const {
-  if (!controller_ || state_ < 0) return false;
-  const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];
-  const std::string& s = layer.states[static_cast<std::size_t>(state_)].name;
-  if (SameText(stateName, s)) return true;
-  const std::string& l = layer.name;
-  return stateName.size() == l.size() + 1 + s.size() && stateName[l.size()] == '.' &&
-         SameText(stateName.substr(0, l.size()), l) && SameText(stateName.substr(l.size() + 1), s);
 }
 
 // --- Animator ---
@@ -354,27 +306,6 @@ void Animator::Play(std::string_view stateName, std::string_view layerName, floa
     return;
   }
   Play(stateName, li, normalizedTime);
-}
-
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
-  AnimatorStateInfo info;
-  if (!Ready()) return info;
-  if (layer < 0 || layer >= static_cast<int>(layers_.size())) [[unlikely]] {
-    WarnNoLayer(layer, "");
-    return info;
-  }
-  const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
-  if (l.state < 0) return info;
-  double n = l.time / l.length;
-  if (!l.loop) n = std::min(n, 1.0);
-  info.controller_ = controller_;
-  info.layer_ = layer;
-  info.state_ = l.state;
-  info.normalizedTime = static_cast<float>(n);
-  info.length = static_cast<float>(l.length);
-  info.speed = static_cast<float>(l.speed);
-  info.loop = l.loop;
-  return info;
 }
 
 const std::vector<AnimationEvent>& Animator::EventsOf(int clip) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/text_key.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -181,6 +182,38 @@ class Animator : public Behaviour {
   AnimatorSystem* system_ = nullptr;  // set while registered for steps
   std::size_t slot_ = 0;               // index in the system's list while registered
 };
+
+inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
+  if (!controller_ || state_ < 0) return false;
+  const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];
+  const std::string& s = layer.states[static_cast<std::size_t>(state_)].name;
+  if (SameText(stateName, s)) return true;
+  const std::string& l = layer.name;
+  return stateName.size() == l.size() + 1 + s.size() && stateName[l.size()] == '.' &&
+         SameText(stateName.substr(0, l.size()), l) && SameText(stateName.substr(l.size() + 1), s);
+}
+
+// In the header, as IsName: the game asks them for every runner on every frame.
+inline AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!Ready()) return info;
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) [[unlikely]] {
+    WarnNoLayer(layer, "");
+    return info;
+  }
+  const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  if (l.state < 0) return info;
+  double n = l.time / l.length;
+  if (!l.loop && n > 1.0) n = 1.0;
+  info.controller_ = controller_;
+  info.layer_ = layer;
+  info.state_ = l.state;
+  info.normalizedTime = static_cast<float>(n);
+  info.length = static_cast<float>(l.length);
+  info.speed = static_cast<float>(l.speed);
+  info.loop = l.loop;
+  return info;
+}
 
 // Event handlers for the animators on a behaviour's own object.
 struct AnimationEvents {
