@@ -16,7 +16,6 @@ constexpr double kEmptyStateLength = 1.0;  // seconds, as the commercial engine'
 // passes in one step the earliest are skipped, so a tiny clip at a high speed cannot stall.
 constexpr long long kMaxLoopPassesPerStep = 100;
 constexpr float kMaxNormalizedTime = 1e6f;
-constexpr float kMaxSpeed = 1e4f;
 
 double StateLength(const AnimatorController& c, const AnimatorState& s) {
   return s.clip >= 0 ? static_cast<double>(c.animationClips[static_cast<std::size_t>(s.clip)].length)
@@ -82,15 +81,12 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   warnedNoController_ = false;
 }
 
-void Animator::SetSpeed(float s) {
-  if (!(s >= 0) || !(s <= kMaxSpeed)) {
-    if (ShouldWarn('v', "speed"))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': speed " + std::to_string(s) +
-                        " is not supported (0.." + std::to_string(kMaxSpeed) + "); using " +
-                        (s > kMaxSpeed ? std::to_string(kMaxSpeed) : std::string("0")));
-    s = s > kMaxSpeed ? kMaxSpeed : 0.0f;
-  }
-  speed_ = s;
+void Animator::SetUnsupportedSpeed(float s) {
+  if (ShouldWarn('v', "speed"))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': speed " + std::to_string(s) +
+                      " is not supported (0.." + std::to_string(kMaxSpeed) + "); using " +
+                      (s > kMaxSpeed ? std::to_string(kMaxSpeed) : std::string("0")));
+  speed_ = s > kMaxSpeed ? kMaxSpeed : 0.0f;
 }
 
 bool Animator::ShouldWarn(char kind, std::string_view name) const {

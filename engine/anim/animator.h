@@ -61,7 +61,10 @@ class Animator : public Behaviour {
   // Playback speed factor, 1 by default; 0 freezes state time and events. Negative or
   // non-finite values are taken as 0 (reverse playback is not supported).
   float speed() const { return speed_; }
-  void SetSpeed(float s);
+  void SetSpeed(float s) {
+    if (s >= 0 && s <= kMaxSpeed) [[likely]] speed_ = s;
+    else SetUnsupportedSpeed(s);
+  }
 
   void SetBool(std::string_view parameterName, bool value);
   bool GetBool(std::string_view parameterName) const;  // false for an unknown name
@@ -104,6 +107,8 @@ class Animator : public Behaviour {
 
  private:
   friend class AnimatorSystem;
+  static constexpr float kMaxSpeed = 1e4f;
+  [[gnu::cold, gnu::noinline]] void SetUnsupportedSpeed(float s);  // warns, then 0 or the most
   struct LayerRuntime {
     int state = -1;    // index in the layer, -1 when the layer has no states
     double time = 0;   // seconds into the state (already scaled by the state's speed)
