@@ -32,10 +32,6 @@ std::string Quoted(std::string_view s) {
   return out;
 }
 
-inline std::size_t BucketOf(const TextKey& k) {
-  return static_cast<std::size_t>((k.head * 0x9E3779B97F4A7C15ull + k.size) >> 59);
-}
-
 std::string LayerKey(int layer) {
   std::string out(1, '#');
   out += std::to_string(layer);
@@ -132,7 +128,7 @@ void Animator::IndexController() const {
   // equal names wins, as a linear search would have it).
   for (std::size_t i = c.parameters.size(); i-- > 0;) {
     const TextKey k = KeyOf(c.parameters[i].name);
-    int& head = parameterBucket_[BucketOf(k)];
+    int& head = parameterBucket_[TextBucket32(k)];
     parameterKeys_[i] = ParameterKey{k.head, k.tail, k.size, head};
     head = static_cast<int>(i);
   }
@@ -156,22 +152,11 @@ void Animator::IndexController() const {
 
 int Animator::LongParameterIndex(std::string_view parameterName) const {
   const TextKey k = KeyOf(parameterName);
-  for (int i = parameterBucket_[BucketOf(k)]; i >= 0;) {
+  for (int i = parameterBucket_[TextBucket32(k)]; i >= 0;) {
     const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
     if (p.size == k.size && p.head == k.head && p.tail == k.tail &&
         controller_->parameters[static_cast<std::size_t>(i)].name == parameterName)
       return i;
-    i = p.next;
-  }
-  return -1;
-}
-
-inline int Animator::ParameterIndex(std::string_view parameterName) const {
-  if (parameterName.size() > kKeyedSize) [[unlikely]] return LongParameterIndex(parameterName);
-  const TextKey k = KeyOf(parameterName);
-  for (int i = parameterBucket_[BucketOf(k)]; i >= 0;) {
-    const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
-    if (p.size == k.size && p.head == k.head && p.tail == k.tail) return i;
     i = p.next;
   }
   return -1;
@@ -187,20 +172,6 @@ void Animator::WarnNoLayer(int layer, const char* outcome) const {
   if (ShouldWarn('l', LayerKey(layer)))
     Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
                       "' has no layer " + std::to_string(layer) + outcome);
-}
-
-void Animator::SetBool(std::string_view parameterName, bool value) {
-  if (!Ready()) return;
-  const int i = ParameterIndex(parameterName);
-  if (i < 0) [[unlikely]] {
-    WarnUnknownParameter(parameterName, "ignored");
-    return;
-  }
-  char& param = params_[static_cast<std::size_t>(i)];
-  if (param == (value ? 1 : 0)) return;
-  param = value ? 1 : 0;
-  if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
-  else ++paramVersion_;
 }
 
 bool Animator::GetBool(std::string_view parameterName) const {

@@ -188,6 +188,33 @@ class Animator : public Behaviour {
   std::size_t slot_ = 0;               // index in the system's list while registered
 };
 
+// In the header, as the state queries below: the game sets its bools by literal name, whose key
+// the compiler works out where it is called.
+inline int Animator::ParameterIndex(std::string_view parameterName) const {
+  if (parameterName.size() > kKeyedSize) [[unlikely]] return LongParameterIndex(parameterName);
+  const TextKey k = KeyOf(parameterName);
+  for (int i = parameterBucket_[TextBucket32(k)]; i >= 0;) {
+    const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
+    if (p.size == k.size && p.head == k.head && p.tail == k.tail) return i;
+    i = p.next;
+  }
+  return -1;
+}
+
+inline void Animator::SetBool(std::string_view parameterName, bool value) {
+  if (!Ready()) return;
+  const int i = ParameterIndex(parameterName);
+  if (i < 0) [[unlikely]] {
+    WarnUnknownParameter(parameterName, "ignored");
+    return;
+  }
+  char& param = params_[static_cast<std::size_t>(i)];
+  if (param == (value ? 1 : 0)) return;
+  param = value ? 1 : 0;
+  if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
+  else ++paramVersion_;
+}
+
 inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
   if (!controller_ || state_ < 0) return false;
   const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];

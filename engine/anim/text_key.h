@@ -44,4 +44,9 @@ inline bool SameText(std::string_view a, std::string_view b) {
   return ka.head == kb.head && ka.tail == kb.tail;
 }
 
+// One of 32 buckets for a key: the top five bits of its hash.
+inline std::size_t TextBucket32(const TextKey& k) {
+  return static_cast<std::size_t>((k.head * 0x9E3779B97F4A7C15ull + k.size) >> 59);
+}
+
 }  // namespace engine
