@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/animator_system.h"
+#include "engine/anim/text_key.h"
 #include "engine/core/debug.h"
 #include "engine/core/game_object.h"
 
@@ -15,7 +16,6 @@ constexpr double kEmptyStateLength = 1.0;  // seconds, as the commercial engine'
 // passes in one step the earliest are skipped, so a tiny clip at a high speed cannot stall.
 constexpr long long kMaxLoopPassesPerStep = 100;
 constexpr float kMaxNormalizedTime = 1e6f;
-constexpr float kMaxSpeed = 1e4f;
 
 double StateLength(const AnimatorController& c, const AnimatorState& s) {
   return s.clip >= 0 ? static_cast<double>(c.animationClips[static_cast<std::size_t>(s.clip)].length)
@@ -32,12 +32,6 @@ std::string Quoted(std::string_view s) {
   return out;
 }
 
-std::size_t ParameterBucket(std::string_view name, std::size_t buckets) {
-  if (name.empty()) return 0;
-  return (name.size() * 7 + static_cast<unsigned char>(name.front()) * 3 + static_cast<unsigned char>(name.back())) %
-         buckets;
-}
-
 std::string LayerKey(int layer) {
   std::string out(1, '#');
   out += std::to_string(layer);
@@ -51,16 +45,6 @@ std::string LayerKey(int layer) {
 std::string_view AnimatorStateInfo::name() const {
   if (!controller_ || state_ < 0) return {};
   return controller_->layers[static_cast<std::size_t>(layer_)].states[static_cast<std::size_t>(state_)].name;
-}
-
-bool AnimatorStateInfo::IsName(std::string_view stateName) const {
-  if (!controller_ || state_ < 0) return false;
-  const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];
-  const std::string& s = layer.states[static_cast<std::size_t>(state_)].name;
-  if (stateName == s) return true;
-  const std::string& l = layer.name;
-  return stateName.size() == l.size() + 1 + s.size() && stateName.substr(0, l.size()) == l &&
-         stateName[l.size()] == '.' && stateName.substr(l.size() + 1) == s;
 }
 
 // --- Animator ---
@@ -93,15 +77,12 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   warnedNoController_ = false;
 }
 
-void Animator::SetSpeed(float s) {
-  if (!(s >= 0) || !(s <= kMaxSpeed)) {
-    if (ShouldWarn('v', "speed"))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': speed " + std::to_string(s) +
-                        " is not supported (0.." + std::to_string(kMaxSpeed) + "); using " +
-                        (s > kMaxSpeed ? std::to_string(kMaxSpeed) : std::string("0")));
-    s = s > kMaxSpeed ? kMaxSpeed : 0.0f;
-  }
-  speed_ = s;
+void Animator::SetUnsupportedSpeed(float s) {
+  if (ShouldWarn('v', "speed"))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': speed " + std::to_string(s) +
+                      " is not supported (0.." + std::to_string(kMaxSpeed) + "); using " +
+                      (s > kMaxSpeed ? std::to_string(kMaxSpeed) : std::string("0")));
+  speed_ = s > kMaxSpeed ? kMaxSpeed : 0.0f;
 }
 
 bool Animator::ShouldWarn(char kind, std::string_view name) const {
@@ -135,17 +116,20 @@ void Animator::ResetRuntime() const {
   }
   IndexController();
   initialised_ = true;
+  for (std::size_t i = 0; i < layers_.size(); ++i) CacheState(i);
 }
 
 void Animator::IndexController() const {
   const AnimatorController& c = *controller_;
+  static_assert(kParameterBuckets == 32, "a bucket is the top five bits of the key's hash");
   parameterBucket_.fill(-1);
-  parameterNext_.assign(c.parameters.size(), -1);
+  parameterKeys_.assign(c.parameters.size(), ParameterKey{});
   // Chained last first, so each chain lists its parameters in index order (the first of two
   // equal names wins, as a linear search would have it).
   for (std::size_t i = c.parameters.size(); i-- > 0;) {
-    int& head = parameterBucket_[ParameterBucket(c.parameters[i].name, kParameterBuckets)];
-    parameterNext_[i] = head;
+    const TextKey k = KeyOf(c.parameters[i].name);
+    int& head = parameterBucket_[TextBucket32(k)];
+    parameterKeys_[i] = ParameterKey{k.head, k.tail, k.size, head};
     head = static_cast<int>(i);
   }
   stateCandidates_.clear();
@@ -166,37 +150,35 @@ void Animator::IndexController() const {
   stateCandidates_.push_back(static_cast<std::uint32_t>(candidates_.size()));
 }
 
-int Animator::ParameterIndex(std::string_view parameterName) const {
-  const auto& parameters = controller_->parameters;
-  for (int i = parameterBucket_[ParameterBucket(parameterName, kParameterBuckets)]; i >= 0;
-       i = parameterNext_[static_cast<std::size_t>(i)])
-    if (parameters[static_cast<std::size_t>(i)].name == parameterName) return i;
+int Animator::LongParameterIndex(std::string_view parameterName) const {
+  const TextKey k = KeyOf(parameterName);
+  for (int i = parameterBucket_[TextBucket32(k)]; i >= 0;) {
+    const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
+    if (p.size == k.size && p.head == k.head && p.tail == k.tail &&
+        controller_->parameters[static_cast<std::size_t>(i)].name == parameterName)
+      return i;
+    i = p.next;
+  }
   return -1;
 }
 
-void Animator::SetBool(std::string_view parameterName, bool value) {
-  if (!Ready()) return;
-  int i = ParameterIndex(parameterName);
-  if (i < 0) {
-    if (ShouldWarn('p', parameterName))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
-                        " does not exist in controller '" + controller_->name + "'; ignored");
-    return;
-  }
-  char& param = params_[static_cast<std::size_t>(i)];
-  if (param == (value ? 1 : 0)) return;
-  param = value ? 1 : 0;
-  if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
-  else ++paramVersion_;
+void Animator::WarnUnknownParameter(std::string_view parameterName, const char* outcome) const {
+  if (ShouldWarn('p', parameterName))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
+                      " does not exist in controller '" + controller_->name + "'; " + outcome);
+}
+
+void Animator::WarnNoLayer(int layer, const char* outcome) const {
+  if (ShouldWarn('l', LayerKey(layer)))
+    Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
+                      "' has no layer " + std::to_string(layer) + outcome);
 }
 
 bool Animator::GetBool(std::string_view parameterName) const {
   if (!Ready()) return false;
-  int i = ParameterIndex(parameterName);
-  if (i < 0) {
-    if (ShouldWarn('p', parameterName))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': parameter " + Quoted(parameterName) +
-                        " does not exist in controller '" + controller_->name + "'; read as false");
+  const int i = ParameterIndex(parameterName);
+  if (i < 0) [[unlikely]] {
+    WarnUnknownParameter(parameterName, "read as false");
     return false;
   }
   return params_[static_cast<std::size_t>(i)] != 0;
@@ -224,9 +206,7 @@ int Animator::ResolveLayer(std::string_view stateName, int layer, int* state) co
       }
     }
   } else if (layer < 0 || layer >= static_cast<int>(c.layers.size())) {
-    if (ShouldWarn('l', LayerKey(layer)))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + c.name + "' has no layer " +
-                        std::to_string(layer) + "; ignored");
+    WarnNoLayer(layer, "; ignored");
     return -1;
   } else if (int s = c.layers[static_cast<std::size_t>(layer)].FindState(stateName); s >= 0) {
     *state = s;
@@ -244,6 +224,20 @@ void Animator::Enter(int layer, int state, double time) {
   l.time = time;
   l.fresh = true;
   l.settled = false;
+  CacheState(static_cast<std::size_t>(layer));
+}
+
+void Animator::CacheState(std::size_t layer) const {
+  LayerRuntime& l = layers_[layer];
+  if (l.state < 0) {
+    l.events = nullptr;
+    return;
+  }
+  const AnimatorState& st = controller_->layers[layer].states[static_cast<std::size_t>(l.state)];
+  l.loop = st.loop;
+  l.length = StateLength(*controller_, st);
+  l.speed = static_cast<double>(st.speed);
+  l.events = st.clip >= 0 ? &EventsOf(st.clip) : nullptr;
 }
 
 void Animator::Play(std::string_view stateName, int layer) {
@@ -281,31 +275,6 @@ void Animator::Play(std::string_view stateName, std::string_view layerName, floa
   Play(stateName, li, normalizedTime);
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
-  AnimatorStateInfo info;
-  if (!Ready()) return info;
-  if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
-    if (ShouldWarn('l', LayerKey(layer)))
-      Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
-                        "' has no layer " + std::to_string(layer));
-    return info;
-  }
-  const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
-  if (l.state < 0) return info;
-  const AnimatorState& st = controller_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(l.state)];
-  const double len = StateLength(*controller_, st);
-  double n = l.time / len;
-  if (!st.loop) n = std::min(n, 1.0);
-  info.controller_ = controller_;
-  info.layer_ = layer;
-  info.state_ = l.state;
-  info.normalizedTime = static_cast<float>(n);
-  info.length = static_cast<float>(len);
-  info.speed = st.speed;
-  info.loop = st.loop;
-  return info;
-}
-
 const std::vector<AnimationEvent>& Animator::EventsOf(int clip) const {
   const auto ci = static_cast<std::size_t>(clip);
   if (ci < eventOverrides_.size() && eventOverrides_[ci]) return *eventOverrides_[ci];
@@ -329,6 +298,9 @@ void Animator::AddEvent(std::string_view clipName, float time, std::string funct
                                [](float t, const AnimationEvent& e) { return t < e.time; });
     list.insert(at, std::move(ev));
   }
+  // A layer in one of those clips reads its events from the new copy.
+  if (found)
+    for (std::size_t li = 0; li < layers_.size(); ++li) CacheState(li);
   if (!found && ShouldWarn('c', clipName))
     Debug::LogWarning("Animator on '" + gameObject().name() + "': controller '" + controller_->name +
                       "' has no clip " + Quoted(clipName) + "; event not added");
@@ -340,14 +312,12 @@ void Animator::RegisterEvent(Behaviour& owner, std::string functionName, EventHa
 
 void Animator::EvaluateTransitions(std::size_t layer) {
   LayerRuntime& l = layers_[layer];
-  if (l.state < 0 || (l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_)) return;
   const std::size_t slot = layerStates_[layer] + static_cast<std::size_t>(l.state);
   const std::uint32_t begin = stateCandidates_[slot], end = stateCandidates_[slot + 1];
   if (begin == end) return;
   const AnimatorLayer& def = controller_->layers[layer];
-  const AnimatorState& st = def.states[static_cast<std::size_t>(l.state)];
-  double n = l.time / StateLength(*controller_, st);
-  if (!st.loop) n = std::min(n, 1.0);
+  double n = l.time / l.length;
+  if (!l.loop) n = std::min(n, 1.0);
   // Transitions from any state come first, as in the commercial engine; they never re-enter
   // the state that is already current, which would restart it on every update.
   bool timed = false;
@@ -371,25 +341,12 @@ void Animator::EvaluateTransitions(std::size_t layer) {
   l.settledVersion = paramVersion_;
 }
 
-void Animator::AdvanceLayer(std::size_t layer, double scaledDt) {
-  LayerRuntime& l = layers_[layer];
-  if (l.state < 0) return;
-  const AnimatorState& st = controller_->layers[layer].states[static_cast<std::size_t>(l.state)];
-  const double len = StateLength(*controller_, st);
-  const double from = l.time;
-  // Time windows are (from, to]; the first window of a state entered at its start also takes
-  // its start, so an event at 0 fires when the state begins.
-  const bool inclusive = l.fresh && from <= 0.0;
-  l.fresh = false;
-  double to = from + scaledDt * static_cast<double>(st.speed);
-  if (!st.loop) to = std::min(to, len);
-  l.time = to;
-  if (st.clip < 0) return;
-  const std::vector<AnimationEvent>& events = EventsOf(st.clip);
-  if (events.empty() || (to <= from && !inclusive)) return;
-
+void Animator::CollectEvents(const LayerRuntime& l, double from, double to, bool inclusive) {
+  pending_.clear();
+  const std::vector<AnimationEvent>& events = *l.events;
+  const double len = l.length;
   auto inWindow = [&](double t) { return (t > from || (inclusive && t == from)) && t <= to; };
-  if (!st.loop) {
+  if (!l.loop) {
     for (const AnimationEvent& ev : events)
       if (inWindow(static_cast<double>(ev.time))) pending_.push_back(ev);
     return;
@@ -405,33 +362,48 @@ void Animator::AdvanceLayer(std::size_t layer, double scaledDt) {
   }
 }
 
+bool Animator::FirePending() {
+  // Handlers may swap the controller or destroy this animator: hold what the warnings name.
+  AnimatorSystem& sys = system_ ? *system_ : AnimatorSystem::Current();
+  const Ref<Animator> self(this);
+  const std::shared_ptr<const AnimatorController> controller = controller_;
+  for (std::size_t e = 0; e < pending_.size(); ++e) {
+    const AnimationEvent& ev = pending_[e];
+    bool known = sys.Dispatch(gameObject(), ev);
+    if (!self.Get()) return false;  // destroyed at once by a handler (tools only)
+    if (!known && ShouldWarn('e', ev.functionName))
+      Debug::LogWarning("Animator on '" + gameObject().name() + "': no handler for animation event " +
+                        Quoted(ev.functionName) + " of controller '" + controller->name + "'; ignored");
+  }
+  pending_.clear();
+  // A handler that disabled this animator or swapped its controller ends the step.
+  return initialised_ && controller_ == controller;
+}
+
 void Animator::Step(float dt) {
   if (!controller_) return;
   if (!initialised_) ResetRuntime();
   double k = static_cast<double>(dt) * static_cast<double>(speed_);
   if (!(k > 0)) k = 0;  // negative and NaN frame times
-  const AnimatorController* const stepped = controller_.get();
-  for (std::size_t li = 0; li < layers_.size() && li < stepped->layers.size(); ++li) {
-    EvaluateTransitions(li);
-    pending_.clear();
-    AdvanceLayer(li, k);
-    if (pending_.empty()) continue;
-    // Handlers may swap the controller or destroy this animator: hold what the warnings name.
-    AnimatorSystem& sys = system_ ? *system_ : AnimatorSystem::Current();
-    const Ref<Animator> self(this);
-    const std::shared_ptr<const AnimatorController> controller = controller_;
-    for (std::size_t e = 0; e < pending_.size(); ++e) {
-      const AnimationEvent& ev = pending_[e];
-      bool known = sys.Dispatch(gameObject(), ev);
-      if (!self.Get()) return;  // destroyed at once by a handler (tools only)
-      if (!known && ShouldWarn('e', ev.functionName))
-        Debug::LogWarning("Animator on '" + gameObject().name() + "': no handler for animation event " +
-                          Quoted(ev.functionName) + " of controller '" + controller->name + "'; ignored");
-    }
-    // A handler that disabled this animator or swapped its controller ends the step.
-    if (!initialised_ || controller_ != controller) return;
+  // The runtime has one entry per layer of the controller; a handler that changes either ends
+  // the step (FirePending), so the count holds through the loop.
+  const std::size_t layerCount = layers_.size();
+  for (std::size_t li = 0; li < layerCount; ++li) {
+    LayerRuntime* l = &layers_[li];
+    if (l->state < 0) continue;
+    if (MayTransition(*l)) EvaluateTransitions(li);
+    // Time windows are (from, to]; the first window of a state entered at its start also takes
+    // its start, so an event at 0 fires when the state begins.
+    const double from = l->time;
+    const bool inclusive = l->fresh && from <= 0.0;
+    l->fresh = false;
+    double to = from + k * l->speed;
+    if (!l->loop) to = std::min(to, l->length);
+    l->time = to;
+    if (!l->events || l->events->empty() || (to <= from && !inclusive)) continue;
+    CollectEvents(*l, from, to, inclusive);
+    if (!pending_.empty() && !FirePending()) return;
   }
-  pending_.clear();
 }
 
 // --- AnimationEvents ---

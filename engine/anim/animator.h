@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/text_key.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -60,7 +61,10 @@ class Animator : public Behaviour {
   // Playback speed factor, 1 by default; 0 freezes state time and events. Negative or
   // non-finite values are taken as 0 (reverse playback is not supported).
   float speed() const { return speed_; }
-  void SetSpeed(float s);
+  void SetSpeed(float s) {
+    if (s >= 0 && s <= kMaxSpeed) [[likely]] speed_ = s;
+    else SetUnsupportedSpeed(s);
+  }
 
   void SetBool(std::string_view parameterName, bool value);
   bool GetBool(std::string_view parameterName) const;  // false for an unknown name
@@ -103,10 +107,17 @@ class Animator : public Behaviour {
 
  private:
   friend class AnimatorSystem;
+  static constexpr float kMaxSpeed = 1e4f;
+  [[gnu::cold, gnu::noinline]] void SetUnsupportedSpeed(float s);  // warns, then 0 or the most
   struct LayerRuntime {
     int state = -1;    // index in the layer, -1 when the layer has no states
     double time = 0;   // seconds into the state (already scaled by the state's speed)
     bool fresh = true; // entered since the last step: events at exactly 0 still fire
+    // The current state's figures, read from the controller when the state is entered.
+    bool loop = false;
+    double length = 0;  // seconds
+    double speed = 0;
+    const std::vector<AnimationEvent>* events = nullptr;  // null for an empty state
     // No transition can fire until the state or a parameter changes: none held at the last
     // try (with the parameters as they are in settledBits/settledVersion), and none of the
     // state's waits for an exit time.
@@ -124,9 +135,22 @@ class Animator : public Behaviour {
   void ResetRuntime() const;
   void IndexController() const;
   int ParameterIndex(std::string_view parameterName) const;  // the controller's index, or -1
+  [[gnu::noinline]] int LongParameterIndex(std::string_view parameterName) const;  // past the keyed size
+  // Kept out of the lookups' fast path: the message is built only here.
+  [[gnu::cold, gnu::noinline]] void WarnUnknownParameter(std::string_view parameterName, const char* outcome) const;
+  [[gnu::cold, gnu::noinline]] void WarnNoLayer(int layer, const char* outcome) const;
   void Enter(int layer, int state, double time);
+  void CacheState(std::size_t layer) const;  // the current state's figures into its LayerRuntime
+  // Whether a transition may fire: false while the layer is settled on the same parameters.
+  bool MayTransition(const LayerRuntime& l) const {
+    return l.state >= 0 && !(l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_);
+  }
   void EvaluateTransitions(std::size_t layer);
-  void AdvanceLayer(std::size_t layer, double scaledDt);
+  // This step's events of the layer's state between the two times, into pending_.
+  void CollectEvents(const LayerRuntime& l, double from, double to, bool inclusive);
+  // Calls the handlers of pending_. False when the step must end: the animator was destroyed,
+  // disabled or given another controller by a handler.
+  bool FirePending();
   const std::vector<AnimationEvent>& EventsOf(int clip) const;
   int ResolveLayer(std::string_view stateName, int layer, int* state) const;
   bool ShouldWarn(char kind, std::string_view name) const;  // first time for this controller
@@ -146,10 +170,16 @@ class Animator : public Behaviour {
   mutable std::vector<std::uint32_t> stateCandidates_;  // per layer then state: start in candidates_
   mutable std::vector<std::uint32_t> layerStates_;      // per layer: its first slot in stateCandidates_
   mutable std::vector<std::uint32_t> candidates_;       // transition indices
-  // Parameters by a hash of their length and end characters; chains through parameterNext_.
+  // Parameters by a hash of their text's key (see TextKey in the source); chains through
+  // parameterKeys_, whose keys settle most lookups without reading the names themselves.
+  struct ParameterKey {
+    std::uint64_t head = 0, tail = 0;
+    std::size_t size = 0;
+    int next = -1;
+  };
   static constexpr std::size_t kParameterBuckets = 32;
   mutable std::array<int, kParameterBuckets> parameterBucket_{};
-  mutable std::vector<int> parameterNext_;
+  mutable std::vector<ParameterKey> parameterKeys_;
   // Per clip: this animator's own copy of the clip's events once AddEvent touched it.
   std::vector<std::unique_ptr<std::vector<AnimationEvent>>> eventOverrides_;
   std::vector<AnimationEvent> pending_;  // events of the current step, copied so handlers may add more
@@ -157,6 +187,65 @@ class Animator : public Behaviour {
   AnimatorSystem* system_ = nullptr;  // set while registered for steps
   std::size_t slot_ = 0;               // index in the system's list while registered
 };
+
+// In the header, as the state queries below: the game sets its bools by literal name, whose key
+// the compiler works out where it is called.
+inline int Animator::ParameterIndex(std::string_view parameterName) const {
+  if (parameterName.size() > kKeyedSize) [[unlikely]] return LongParameterIndex(parameterName);
+  const TextKey k = KeyOf(parameterName);
+  for (int i = parameterBucket_[TextBucket32(k)]; i >= 0;) {
+    const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
+    if (p.size == k.size && p.head == k.head && p.tail == k.tail) return i;
+    i = p.next;
+  }
+  return -1;
+}
+
+inline void Animator::SetBool(std::string_view parameterName, bool value) {
+  if (!Ready()) return;
+  const int i = ParameterIndex(parameterName);
+  if (i < 0) [[unlikely]] {
+    WarnUnknownParameter(parameterName, "ignored");
+    return;
+  }
+  char& param = params_[static_cast<std::size_t>(i)];
+  if (param == (value ? 1 : 0)) return;
+  param = value ? 1 : 0;
+  if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
+  else ++paramVersion_;
+}
+
+inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
+  if (!controller_ || state_ < 0) return false;
+  const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];
+  const std::string& s = layer.states[static_cast<std::size_t>(state_)].name;
+  if (SameText(stateName, s)) return true;
+  const std::string& l = layer.name;
+  return stateName.size() == l.size() + 1 + s.size() && stateName[l.size()] == '.' &&
+         SameText(stateName.substr(0, l.size()), l) && SameText(stateName.substr(l.size() + 1), s);
+}
+
+// In the header, as IsName: the game asks them for every runner on every frame.
+inline AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+  AnimatorStateInfo info;
+  if (!Ready()) return info;
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) [[unlikely]] {
+    WarnNoLayer(layer, "");
+    return info;
+  }
+  const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  if (l.state < 0) return info;
+  double n = l.time / l.length;
+  if (!l.loop && n > 1.0) n = 1.0;
+  info.controller_ = controller_;
+  info.layer_ = layer;
+  info.state_ = l.state;
+  info.normalizedTime = static_cast<float>(n);
+  info.length = static_cast<float>(l.length);
+  info.speed = static_cast<float>(l.speed);
+  info.loop = l.loop;
+  return info;
+}
 
 // Event handlers for the animators on a behaviour's own object.
 struct AnimationEvents {

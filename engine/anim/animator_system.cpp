@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/text_key.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -96,17 +97,19 @@ bool AnimatorSystem::Dispatch(const GameObject& target, const AnimationEvent& ev
   // Handlers of destroyed owners count as never registered.
   std::erase_if(it->second, [](const Handler& h) { return !h.owner; });
   bool known = false;
-  // By index, re-finding the list each time: a handler may register or drop handlers.
-  for (std::size_t i = 0;; ++i) {
-    auto cur = handlers_.find(key);
-    if (cur == handlers_.end() || i >= cur->second.size()) break;
-    Handler& h = cur->second[i];
-    if (h.functionName != ev.functionName) continue;
+  // By index, finding the list again after each call: a handler may register or drop handlers.
+  const std::vector<Handler>* list = &it->second;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const Handler& h = (*list)[i];
+    if (!SameText(h.functionName, ev.functionName)) continue;
     known = true;
     Behaviour* owner = h.owner.Get();
     if (!owner || !owner->isActiveAndEnabled() || !h.fn) continue;
     Animator::EventHandler fn = h.fn;  // the handler may replace itself while it runs
     Scene::Guard(*owner, ev.functionName.c_str(), [&fn, &ev] { fn(ev); });
+    auto cur = handlers_.find(key);
+    if (cur == handlers_.end()) break;
+    list = &cur->second;
   }
   return known;
 }

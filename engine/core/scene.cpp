@@ -222,18 +222,25 @@ void Scene::ForEachBehaviour(const char* callback, void (Behaviour::*fn)()) {
 
 TaskId Scene::AddTask(Behaviour& owner, float delay, std::function<void()> fn, float repeat) {
   TaskId id = nextTask_++;
+  if (!fn) tasksStopped_ = true;
   tasks_.push_back({id, Ref<Behaviour>(owner), delay, repeat, std::move(fn)});
   return id;
 }
 
 void Scene::StopTask(TaskId id) {
   for (auto& t : tasks_)
-    if (t.id == id) t.fn = nullptr;
+    if (t.id == id && t.fn) {
+      t.fn = nullptr;
+      tasksStopped_ = true;
+    }
 }
 
 void Scene::StopTasksOf(const Behaviour& owner) {
   for (auto& t : tasks_)
-    if (t.owner.Get() == &owner) t.fn = nullptr;
+    if (t.fn && t.owner.Get() == &owner) {
+      t.fn = nullptr;
+      tasksStopped_ = true;
+    }
 }
 
 void Scene::RunTasks(float dt) {
@@ -241,14 +248,23 @@ void Scene::RunTasks(float dt) {
   for (std::size_t i = 0; i < n; ++i) {
     if (!tasks_[i].fn) continue;
     Behaviour* owner = tasks_[i].owner.Get();
-    if (!owner) { tasks_[i].fn = nullptr; continue; }
+    if (!owner) {
+      tasks_[i].fn = nullptr;
+      tasksStopped_ = true;
+      continue;
+    }
     tasks_[i].remaining -= dt;
     if (tasks_[i].remaining > 0) continue;
     std::function<void()> fn = tasks_[i].fn;  // the task may stop itself or add tasks
     if (tasks_[i].repeat >= 0) tasks_[i].remaining += std::max(tasks_[i].repeat, 0.0f);
-    else tasks_[i].fn = nullptr;
+    else {
+      tasks_[i].fn = nullptr;
+      tasksStopped_ = true;
+    }
     Guard(*owner, "task", fn);
   }
+  if (!tasksStopped_) return;
+  tasksStopped_ = false;
   tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.fn; }), tasks_.end());
 }
 

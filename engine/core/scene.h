@@ -114,6 +114,7 @@ class Scene {
   std::vector<Handle> pendingDestroy_;
   std::unordered_set<std::uint32_t> dontDestroy_;
   std::vector<Task> tasks_;
+  bool tasksStopped_ = false;  // some task has no function left: RunTasks drops them
   TaskId nextTask_ = 1;
   int building_ = 0;
   std::uint64_t structure_ = 0;

@@ -574,7 +574,11 @@ TEST_F(AnimatorTest, ControllerBuiltInCodeWithBrokenIndicesIsRefused) {
 // are unknown.
 TEST_F(AnimatorTest, EachParameterIsFoundByItsOwnName) {
   auto many = std::make_shared<AnimatorController>(*controller);
-  for (const char* name : {"a", "b", "ab", "ba", "run2", "nur", "Run", "runs", "idle_", "_idle", "x", "xx", "xxx"})
+  // Names alike in length and in their first and last bytes, short and past 16 bytes, where
+  // only the middle tells them apart.
+  for (const char* name : {"a", "b", "ab", "ba", "run2", "nur", "Run", "runs", "idle_", "_idle", "x", "xx", "xxx", "xyx",
+                           "abcdefgh", "abcdXfgh", "param_one", "paramXone", "climb_up_the_wall", "climb_dn_the_wall",
+                           "a_long_name_with_the_same_ends", "a_long_name_WITH_the_same_ends"})
     many->parameters.push_back({name, false});
   Body b = MakeBody();
   b.animator->SetController(many);
@@ -586,8 +590,10 @@ TEST_F(AnimatorTest, EachParameterIsFoundByItsOwnName) {
     b.animator->SetBool(params[i].name, false);
   }
   Debug::Sink().Clear();
-  for (const char* missing : {"", "r", "ru", "runn", "xxxx", "becatc"}) EXPECT_FALSE(b.animator->GetBool(missing)) << missing;
-  EXPECT_EQ(Debug::Sink().Count("does not exist"), 6u);
+  const std::vector<const char*> missing = {"", "r", "ru", "runn", "xxxx", "becatc", "xzx", "abcdYfgh",
+                                            "climb_xx_the_wall", "a_long_name_with_THE_same_ends"};
+  for (const char* name : missing) EXPECT_FALSE(b.animator->GetBool(name)) << name;
+  EXPECT_EQ(Debug::Sink().Count("does not exist"), missing.size());
 }
 
 // A controller set while playing brings its own parameters and transitions: the names and
