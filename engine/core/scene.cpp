@@ -33,7 +33,7 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
     go.transform_->parent_ = parent;
     parent->children_.push_back(go.transform_);
     go.RefreshActiveInHierarchy();
-    go.transform_->Invalidate();
+    go.transform_->InvalidateFrame();
   }
   return go;
 }

@@ -12,12 +12,6 @@
 
 namespace engine {
 
-namespace {
-Vector3 SafeInverseScale(Vector3 s) {
-  return {s.x != 0 ? 1.0f / s.x : 0.0f, s.y != 0 ? 1.0f / s.y : 0.0f, s.z != 0 ? 1.0f / s.z : 0.0f};
-}
-}  // namespace
-
 void Transform::Invalidate() {
   if (dirty_) {
     // The subtree below is dirty already, and each stamp in it has moved on since it was last
@@ -35,23 +29,44 @@ void Transform::InvalidateClean() {
     if (!c->dirty_) c->InvalidateClean();
 }
 
+void Transform::InvalidateFrame() {
+  // A transform already dirty gets a new stamp all the same, as in Invalidate.
+  if (!dirty_) {
+    InvalidateClean();
+  } else {
+    stamp_ = Engine::Current().NextTransformStamp();
+  }
+  if (!frameDirty_) InvalidateFrameBelow();
+}
+
+void Transform::InvalidateFrameBelow() {
+  // Everything here is dirty already (InvalidateClean ran, or it was dirty), with stamps moved on
+  // since they were last read; only the rotation and scale flag spreads.
+  frameDirty_ = true;
+  for (Transform* c : children_)
+    if (!c->frameDirty_) c->InvalidateFrameBelow();
+}
+
 void Transform::UpdateWorld() const {
   if (parent_) {
     parent_->EnsureWorld();
     worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
-    worldRotation_ = parent_->worldRotation_ * localRotation_;
-    worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    if (frameDirty_) {
+      worldRotation_ = parent_->worldRotation_ * localRotation_;
+      worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    }
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
   dirty_ = false;
+  frameDirty_ = false;
 }
 
 void Transform::SetLocalPosition(Vector3 p) { localPosition_ = p; Invalidate(); }
-void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Invalidate(); }
-void Transform::SetLocalScale(Vector3 s) { localScale_ = s; Invalidate(); }
+void Transform::SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); InvalidateFrame(); }
+void Transform::SetLocalScale(Vector3 s) { localScale_ = s; InvalidateFrame(); }
 
 
 void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
@@ -59,16 +74,6 @@ void Transform::SetRotation(Quaternion q) {
   SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * q : q);
 }
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) { SetPosition(p); SetRotation(q); }
-
-Vector3 Transform::TransformPoint(Vector3 p) const {
-  EnsureWorld();
-  return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, p);
-}
-
-Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  EnsureWorld();
-  return Vector3::Scale(SafeInverseScale(worldScale_), Quaternion::Inverse(worldRotation_) * (p - worldPosition_));
-}
 
 void Transform::InverseTransformPoints(const std::vector<Vector3>& points, std::vector<Vector3>& out) const {
   EnsureWorld();
@@ -161,7 +166,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
       localScale_ = ws;
     }
   }
-  Invalidate();
+  InvalidateFrame();
   bool nowActive = gameObject().activeInHierarchy();
   if (wasActive != nowActive) gameObject().PropagateActivation(nowActive);
 }

@@ -35,8 +35,14 @@ class Transform final : public Component {
   Vector3 right() const { return rotation() * Vector3::right(); }
   Vector3 up() const { return rotation() * Vector3::up(); }
 
-  Vector3 TransformPoint(Vector3 p) const;
-  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformPoint(Vector3 p) const {
+    EnsureWorld();
+    return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, p);
+  }
+  Vector3 InverseTransformPoint(Vector3 p) const {
+    EnsureWorld();
+    return Vector3::Scale(SafeInverseScale(worldScale_), Quaternion::Inverse(worldRotation_) * (p - worldPosition_));
+  }
   // InverseTransformPoint of each point, appended to `out`: the same figures, the inverse
   // worked out once.
   void InverseTransformPoints(const std::vector<Vector3>& points, std::vector<Vector3>& out) const;
@@ -71,8 +77,14 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Scene;
-  void Invalidate();  // this transform and its subtree moved
+  static Vector3 SafeInverseScale(Vector3 s) {
+    return {s.x != 0 ? 1.0f / s.x : 0.0f, s.y != 0 ? 1.0f / s.y : 0.0f, s.z != 0 ? 1.0f / s.z : 0.0f};
+  }
+  void Invalidate();  // this transform's local position changed: its subtree moved
   void InvalidateClean();  // the same, on a transform whose cached pose is up to date
+  // Its local rotation or scale, or its parent, changed: the subtree turned, scaled or moved.
+  void InvalidateFrame();
+  void InvalidateFrameBelow();
   void EnsureWorld() const {
     if (dirty_) UpdateWorld();
   }
@@ -87,6 +99,9 @@ class Transform final : public Component {
   // Stale cached world pose. A dirty transform's whole subtree is dirty too (a pose is brought up
   // to date only after its parent's), so a move stops at the first subtree already dirty.
   mutable bool dirty_ = true;
+  // Stale cached world rotation and scale as well (implies dirty_, and holds for the whole
+  // subtree too). A transform that only moved keeps them: most moves are pure translations.
+  mutable bool frameDirty_ = true;
   mutable Vector3 worldPosition_{};
   mutable Quaternion worldRotation_{};
   mutable Vector3 worldScale_{1, 1, 1};

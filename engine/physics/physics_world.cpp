@@ -159,6 +159,7 @@ void PhysicsWorld::LookUpBody(Proxy& p) {
   p.rigidbody = rb.handle();
   p.body = p.controller || rb.Get() != nullptr;
   p.chain = ChainKey(p.collider->transform());
+  p.chainChecked = p.collider->gameObject().scene().structureVersion();
 }
 
 void PhysicsWorld::Demote(Proxy& p) {
@@ -180,7 +181,11 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
   const Transform& t = *tracked_[index].transform;
   tracked_[index].stamp = t.changeStamp();
   const bool wasBody = p.body;
-  if (ChainKey(t) != p.chain) LookUpBody(p);  // reparented: maybe under another Rigidbody
+  // Every reparenting moves the scene's structure version on; while it stands, the chain does.
+  if (const std::uint64_t structure = t.gameObject().scene().structureVersion(); structure != p.chainChecked) {
+    p.chainChecked = structure;
+    if (ChainKey(t) != p.chain) LookUpBody(p);  // reparented: maybe under another Rigidbody
+  }
   if (p.body != wasBody) BodyChanged(index, p);
   bool moved = true;
   const Vector3 before = p.shape.center;
@@ -210,7 +215,7 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
   if (!moved && p.body == wasBody) return;  // the same shape where it was: nothing to redo
   ++version_;
   p.shaped = ++shapeEpoch_;
-  p.lastChangeStep = step_;
+  Changed(p);
   if (p.tier == Tier::Static) {
     if (p.tree == kStaticTree || p.body) {
       Demote(p);
@@ -264,7 +269,7 @@ void PhysicsWorld::ApplyChanges() {
       if (p.body == was) continue;
       BodyChanged(i, p);
       if (p.body && p.tier == Tier::Static) Demote(p);
-      p.lastChangeStep = step_;  // a former body settles back into the static tier
+      Changed(p);  // a former body settles back into the static tier
       dynamicDirty_ = true;
     }
   }
@@ -388,6 +393,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit* hit, f
 
 PhysicsWorld::KeptFan* PhysicsWorld::FanServing(Vector3 origin, Vector3 dir, float maxDistance) {
   // The fans' padding covers the rounding of end points computed this same way.
+  if (newestFan_ != version_) return nullptr;  // every kept fan is out of date
   const Vector3 end = origin + dir * maxDistance;
   auto serves = [&](const KeptFan& f) {
     if (f.version != version_ || std::memcmp(&origin, &f.origin, sizeof origin) != 0 ||
@@ -511,6 +517,7 @@ int PhysicsWorld::RaycastFan(Vector3 origin, std::span<const Vector3> directions
     dynamicTree_.Query(reach, [&](std::uint32_t id) { take(id, kDynamicTree); });
     f.fan.Seal();
     f.version = version_;
+    newestFan_ = version_;
     f.order = ++fansGathered_;
     f.origin = origin;
     f.reach = maxDistance;
@@ -708,17 +715,8 @@ void PhysicsWorld::PhysicsStep() {
   ++step_;
   ++version_;
   Prepare(true);
-  // After Prepare every member of the dynamic tier sits in the dynamic tree.
-  for (std::uint32_t id : dynamicTree_.items()) {
-    Proxy& p = proxies_[id];
-    if (p.collider && p.tier == Tier::Dynamic && !p.body && step_ - p.lastChangeStep >= kSettleSteps) {
-      p.tier = Tier::Static;
-      p.tree = kNoTree;
-      p.fat = p.box;  // smaller: no body's candidates can grow from it
-      staticDirty_ = dynamicDirty_ = true;
-    }
-  }
-  RebuildTrees();
+  if (step_ >= settleDue_) Settle();
+  if (staticDirty_ || dynamicDirty_ || dynamicMoved_) RebuildTrees();
   FindPairs();
 
   events_.clear();
@@ -754,6 +752,23 @@ void PhysicsWorld::PhysicsStep() {
     Send(*b, *t, ev.kind);
   }
   reporting_ = false;
+}
+
+void PhysicsWorld::Settle() {
+  // After Prepare every member of the dynamic tier sits in the dynamic tree.
+  settleDue_ = INT64_MAX;
+  for (std::uint32_t id : dynamicTree_.items()) {
+    Proxy& p = proxies_[id];
+    if (!p.collider || p.tier != Tier::Dynamic || p.body) continue;
+    if (step_ - p.lastChangeStep >= kSettleSteps) {
+      p.tier = Tier::Static;
+      p.tree = kNoTree;
+      p.fat = p.box;  // smaller: no body's candidates can grow from it
+      staticDirty_ = dynamicDirty_ = true;
+    } else {
+      settleDue_ = std::min(settleDue_, p.lastChangeStep + kSettleSteps);
+    }
+  }
 }
 
 void PhysicsWorld::SceneCleared() { pairs_.clear(); }

@@ -13,6 +13,7 @@
 // Trigger pairs are found incrementally: each body keeps the triggers whose tree boxes overlap
 // its own, gathered again only when its tree box changes (moved triggers add themselves), and
 // each such pair keeps its exact overlap test until either shape changes.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -115,6 +116,7 @@ class PhysicsWorld final : public Subsystem {
     std::int64_t lastChangeStep = 0;
     Handle rigidbody;              // attached Rigidbody when it was last looked up
     std::uint64_t chain = 0;       // ChainKey() when `rigidbody` was looked up
+    std::uint64_t chainChecked = 0;  // the scene's structure version when `chain` was last checked
     // What the tree holds: `box` in the static tier and for a member of the dynamic one that has
     // not moved since it joined or changed shape; once it moves, `box` grown by kFatMargin and a
     // look-ahead, kept while `box` stays inside it. Never smaller than `box`.
@@ -177,6 +179,11 @@ class PhysicsWorld final : public Subsystem {
   void BodyChanged(std::uint32_t index, Proxy& p);
   void Gather(std::uint32_t index, Proxy& b);
   void LookUpBody(Proxy& p);
+  void Changed(Proxy& p) {
+    p.lastChangeStep = step_;
+    settleDue_ = std::min(settleDue_, step_ + kSettleSteps);
+  }
+  void Settle();
   static std::uint64_t ChainKey(const Transform& t);
   void Demote(Proxy& p);
   void RebuildTrees();
@@ -223,6 +230,8 @@ class PhysicsWorld final : public Subsystem {
   std::uint64_t shapeEpoch_ = 0;
   std::uint64_t nextSerial_ = 1;
   std::int64_t step_ = 0;
+  // No member of the dynamic tier that is no body can settle before this step.
+  std::int64_t settleDue_ = 0;
   std::uint64_t bodiesGeneration_ = 0;     // bumped by every Rigidbody made or destroyed
   std::uint64_t rigidbodyGeneration_ = 0;  // bodiesGeneration_ when bodies were last looked up
   std::uint64_t lastProbe_ = 0;
@@ -274,6 +283,7 @@ class PhysicsWorld final : public Subsystem {
   std::uint64_t fansGathered_ = 0;
   std::size_t lastServed_ = 0;  // the kept fan that answered the last single ray
   std::uint64_t version_ = 1;
+  std::uint64_t newestFan_ = 0;  // version_ when the last fan was gathered
   KeptFan* FanServing(Vector3 origin, Vector3 dir, float maxDistance);
   KeptFan& FanSlot(Vector3 origin, float maxDistance, const physics::Aabb& bounds);
   void CastInFan(KeptFan& f, Vector3 origin, Vector3 dir, float& tMax, int layerMask, bool hitTriggers,
