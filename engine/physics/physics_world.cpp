@@ -191,7 +191,7 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
   const Vector3 before = p.shape.center;
   if (!rebuild && p.built && stepCaches_ && SameBits(t.rotation(), p.builtRotation) &&
       SameBits(t.lossyScale(), p.builtScale)) {
-    const Vector3 center = t.TransformPoint(p.builtCenter);
+    const Vector3 center = t.position() + p.builtOffset;
     moved = !SameBits(center, p.shape.center);
     if (moved) {
       p.shape.center = center;
@@ -204,6 +204,7 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
     p.builtRotation = t.rotation();
     p.builtScale = t.lossyScale();
     p.builtCenter = p.collider->ShapeCenter();
+    p.builtOffset = p.builtRotation * Vector3::Scale(p.builtScale, p.builtCenter);
     p.built = true;
     const physics::Aabb b = physics::BoundsOf(p.shape);
     const Vector3 c = p.shape.center;

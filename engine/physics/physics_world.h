@@ -126,6 +126,9 @@ class PhysicsWorld final : public Subsystem {
     Quaternion builtRotation;
     Vector3 builtScale;
     Vector3 builtCenter;
+    // builtCenter turned and scaled by the first two: the centre is the world position plus this,
+    // the same sum TransformPoint makes.
+    Vector3 builtOffset;
     Vector3 extent;                // of BoundsOf(shape) around shape.center
     bool built = false;            // the three above are valid
     bool noted = false;            // in moved_

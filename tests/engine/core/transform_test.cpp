@@ -152,3 +152,80 @@ TEST_F(TransformTest, RepeatedMovesReachWhatWasReadInBetween) {
   leaf.SetLocalPosition({0, 0, 2});
   EXPECT_EQ(side.changeStamp(), unmoved) << "a move elsewhere leaves the stamp alone";
 }
+
+namespace {
+// The world pose worked out from the locals all the way up, with the same operations as the
+// cached one: any stale piece of a cache shows as a difference in the bits.
+struct Pose {
+  Vector3 position;
+  Quaternion rotation;
+  Vector3 scale{1, 1, 1};
+};
+Pose FromScratch(const Transform& t) {
+  if (!t.parent()) return {t.localPosition(), t.localRotation(), t.localScale()};
+  const Pose p = FromScratch(*t.parent());
+  return {p.position + p.rotation * Vector3::Scale(p.scale, t.localPosition()), p.rotation * t.localRotation(),
+          Vector3::Scale(p.scale, t.localScale())};
+}
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// Moves, turns, scalings and reparentings anywhere in a tree, with poses and stamps read at
+// random in between: every cached pose matches one worked out afresh, and a stamp stays put
+// exactly while that pose does.
+TEST_F(TransformTest, CachedPosesMatchPosesWorkedOutAfresh) {
+  RandomStream rng(4242);
+  std::vector<Transform*> all;
+  for (int i = 0; i < 12; ++i) {
+    Transform* parent = i == 0 ? nullptr : all[static_cast<std::size_t>(rng.Range(0, i))];
+    all.push_back(&Make("t", i % 5 == 4 ? nullptr : parent));
+  }
+  std::vector<std::uint64_t> stamps(all.size());
+  std::vector<Pose> seen(all.size());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    stamps[i] = all[i]->changeStamp();
+    seen[i] = FromScratch(*all[i]);
+  }
+  auto any = [&] { return all[static_cast<std::size_t>(rng.Range(0, static_cast<int>(all.size())))]; };
+  auto near = [&] { return Vector3(rng.Range(-3.0f, 3.0f), rng.Range(-3.0f, 3.0f), rng.Range(-3.0f, 3.0f)); };
+  int turnsSeen = 0;
+  for (int step = 0; step < 2000; ++step) {
+    Transform* t = any();
+    switch (rng.Range(0, 8)) {
+      case 0: t->SetLocalPosition(near()); break;
+      case 1: t->Translate(near(), rng.Range(0, 2) ? Space::Self : Space::World); break;
+      case 2: t->SetPosition(near()); break;
+      case 3: t->SetLocalRotation(Quaternion::Euler(near() * 60.0f)); break;
+      case 4: t->SetLocalScale({rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f)}); break;
+      case 5: t->SetPositionAndRotation(near(), Quaternion::Euler(near() * 60.0f)); break;
+      case 6: {
+        Transform* p = rng.Range(0, 4) == 0 ? nullptr : any();
+        if (!p || !p->IsChildOf(*t)) t->SetParent(p, rng.Range(0, 2) != 0);
+        break;
+      }
+      default: break;  // reads only
+    }
+    // Read a few, leaving the rest waiting across later changes.
+    for (int r = rng.Range(0, 4); r > 0; --r) {
+      const auto i = static_cast<std::size_t>(rng.Range(0, static_cast<int>(all.size())));
+      const Transform& u = *all[i];
+      const Pose want = FromScratch(u);
+      const std::uint64_t stamp = u.changeStamp();
+      ASSERT_TRUE(SameBits(u.position(), want.position)) << "step " << step << " transform " << i;
+      ASSERT_TRUE(SameBits(u.rotation(), want.rotation)) << "step " << step << " transform " << i;
+      ASSERT_TRUE(SameBits(u.lossyScale(), want.scale)) << "step " << step << " transform " << i;
+      const bool same = SameBits(want.position, seen[i].position) && SameBits(want.rotation, seen[i].rotation) &&
+                        SameBits(want.scale, seen[i].scale);
+      if (!same) {
+        ASSERT_NE(stamp, stamps[i]) << "step " << step << ": a pose changed under an old stamp";
+      }
+      turnsSeen += !SameBits(want.rotation, seen[i].rotation);
+      stamps[i] = stamp;
+      seen[i] = want;
+    }
+  }
+  EXPECT_GT(turnsSeen, 100) << "the play must turn transforms seen before to mean anything";
+}
