@@ -182,7 +182,8 @@ void PhysicsWorld::Refresh(std::uint32_t index, bool rebuild) {
   tracked_[index].stamp = t.changeStamp();
   const bool wasBody = p.body;
   // Every reparenting moves the scene's structure version on; while it stands, the chain does.
-  if (const std::uint64_t structure = t.gameObject().scene().structureVersion(); structure != p.chainChecked) {
+  if (const std::uint64_t structure = t.gameObject().scene().structureVersion();
+      structure != p.chainChecked || !stepCaches_) {
     p.chainChecked = structure;
     if (ChainKey(t) != p.chain) LookUpBody(p);  // reparented: maybe under another Rigidbody
   }
@@ -716,7 +717,7 @@ void PhysicsWorld::PhysicsStep() {
   ++step_;
   ++version_;
   Prepare(true);
-  if (step_ >= settleDue_) Settle();
+  if (step_ >= settleDue_ || !stepCaches_) Settle();
   if (staticDirty_ || dynamicDirty_ || dynamicMoved_) RebuildTrees();
   FindPairs();
 

@@ -89,8 +89,9 @@ class PhysicsWorld final : public Subsystem {
   // --- called by Rigidbody ---
   void RigidbodiesChanged() { ++bodiesGeneration_; }
 
-  // Off: every step builds every shape afresh and finds every trigger pair anew, with none of the
-  // shortcuts above; the reports and query results are the same either way (tests compare them).
+  // Off: every step builds every shape afresh, walks every collider's parent chain, looks for
+  // colliders to settle and finds every trigger pair anew, with none of the shortcuts above; the
+  // reports and query results are the same either way (tests compare them).
   void SetStepCaches(bool on) { stepCaches_ = on; }
   // Margin by which the small tree's boxes exceed their members' boxes on every side.
   // and, ahead of a member that moved, by as many more such moves (at most kMaxLookAhead).
