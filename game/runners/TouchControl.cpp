@@ -8,14 +8,14 @@
 
 void TouchControl::Update() {
   if (!m_kPlayer || m_kPlayer->m_kMainPlayerStopTouch) return;
-  if (UIcontrol::Instance->DEBUGUI->activeSelf()) return;
-  UpdateTouchState();
+  UIcontrol& ui = *UIcontrol::Instance;
+  if (ui.DEBUGUI->activeSelf()) return;
+  UpdateTouchState(ui);
   ExcuteAction();
 }
 
-void TouchControl::UpdateTouchState() {
-  UIcontrol& ui = *UIcontrol::Instance;
-  if (ui.startUI->activeSelf() || m_bStopControlTouch || ui.DEBUGUI->activeSelf()) return;
+void TouchControl::UpdateTouchState(UIcontrol& ui) {
+  if (ui.startUI->activeSelf() || m_bStopControlTouch) return;
   if (engine::Input::touchCount() == 0) {
     m_kTouchState = TouchState::NULL;
     return;

@@ -6,6 +6,7 @@
 #include "game/flow/GameEnums.h"
 
 class Player;
+class UIcontrol;
 
 class TouchControl : public engine::Behaviour {
  public:
@@ -29,7 +30,8 @@ class TouchControl : public engine::Behaviour {
   static void Register(engine::TypeRegistry& r);
 
  private:
-  void UpdateTouchState();
+  // `ui` is the instance Update has just found the debug panel hidden on.
+  void UpdateTouchState(UIcontrol& ui);
   void ExcuteAction();
 
   float m_fDurTime = 0;              // not used

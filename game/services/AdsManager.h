@@ -2,6 +2,7 @@
 // Keeps one rewarded video and one interstitial loaded, shows them for the screens, hands the
 // reward back to them and reports ad shows, clicks and rewards to analytics. One instance,
 // AdsManager::Instance(); it survives scene loads, and a second one destroys itself on wake.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,7 +36,7 @@ class AdsManager : public engine::Behaviour {
 
    private:
     mutable std::mutex mutex_;
-    bool isSuccessCallback_ = false;
+    std::atomic<bool> isSuccessCallback_{false};  // written under mutex_
     std::vector<Action> actions_;
   };
 
