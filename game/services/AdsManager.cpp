@@ -19,7 +19,7 @@ struct AdsManagerState final : engine::EngineService {
 
 AdsManagerState& State() { return engine::Engine::Current().Service<AdsManagerState>(); }
 
-// Read every frame: the key is made once, not once per read.
+// The key of the level read every frame, made once.
 const std::string kNowLevelKey = "NowLevel";
 
 // The SDK's callback information is a JSON object, written compact in its own key order; anything
@@ -168,7 +168,13 @@ void AdsManager::LoadInterstitialAdVideo() {
 }
 
 void AdsManager::Update() {
-  curLevel = engine::PlayerPrefs::GetInt(kNowLevelKey, 1);
+  // Looked up again only when the stored values may have changed since the last frame.
+  if (!m_nowLevelRead || engine::PlayerPrefs::Version() != m_nowLevelPrefs) {
+    m_nowLevel = engine::PlayerPrefs::GetInt(kNowLevelKey, 1);
+    m_nowLevelPrefs = engine::PlayerPrefs::Version();  // after the read, which may load the file
+    m_nowLevelRead = true;
+  }
+  curLevel = m_nowLevel;
   // Taken out under the lock and run outside it: an action may register new ones. One action
   // that meets a missing object does not keep the others from running. The engine's list is
   // the one kept at wake (a duplicate destroyed at wake has none).

@@ -3,6 +3,7 @@
 // reward back to them and reports ad shows, clicks and rewards to analytics. One instance,
 // AdsManager::Instance(); it survives scene loads, and a second one destroys itself on wake.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,10 @@ class AdsManager : public engine::Behaviour {
 
   engine::Ref<AdsManager> self_;                      // set on wake
   std::shared_ptr<SuccessCallback> rewards_;           // the engine's successCallback, set on wake
+  // The stored "NowLevel" as last read, and the prefs version it was read at.
+  bool m_nowLevelRead = false;
+  int m_nowLevel = 0;
+  std::uint64_t m_nowLevelPrefs = 0;
   std::vector<sdk::SubscriptionId> subscriptions_;  // handlers subscribed by loadVideo
   sdk::AdMediation* subscribedTo_ = nullptr;        // the SDK those belong to
 };
