@@ -568,17 +568,28 @@ void GameEntrance::ShowRedEffect() {
 // ---------------------------------------------------------------------------------------------
 // Progress and effects
 
-bool GameEntrance::RaceMarks(float& startX, float& finishX) {
+namespace {
+
+// Kept out of the marks' reading, which every runner does every physics step.
+[[gnu::noinline, gnu::cold]] void MissingRaceMarks(const GameSceneLevel& level,
+                                                  engine::FaultSite site = engine::FaultSite::Current()) {
+  TemplateFault(level.gameObject().name(),
+                "level '" + level.gameObject().name() +
+                    "' lacks its race marks (m_kGameLevelPointion needs start and finish); progress stays at 0",
+                site);
+}
+
+}  // namespace
+
+inline bool GameEntrance::RaceMarks(float& startX, float& finishX) {
   const std::uint64_t structure = StructureVersion();
   const GameSceneLevel* level = m_raceLevel.Get(m_kGameSceneLv, structure);
   if (!level) return false;  // no level built: nothing has run
   const std::vector<engine::Ref<engine::Transform>>& marks = level->m_kGameLevelPointion;
   const engine::Transform* start = marks.size() < 2 ? nullptr : m_raceStart.Get(marks[0], structure);
   const engine::Transform* finish = marks.size() < 2 ? nullptr : m_raceFinish.Get(marks[1], structure);
-  if (!start || !finish) {
-    TemplateFault(level->gameObject().name(),
-                  "level '" + level->gameObject().name() +
-                      "' lacks its race marks (m_kGameLevelPointion needs start and finish); progress stays at 0");
+  if (!start || !finish) [[unlikely]] {
+    MissingRaceMarks(*level);
     return false;
   }
   startX = start->position().x;
@@ -598,7 +609,7 @@ float GameEntrance::GetPlayerHaveRunDistance(int playerId) {
   return RunDistance(playerId, start);
 }
 
-float GameEntrance::RunDistance(int playerId, float startX) {
+inline float GameEntrance::RunDistance(int playerId, float startX) {
   m_raceRunners.Sync(m_kRolesPlayers, StructureVersion());
   for (std::size_t i = 0; i < m_kRolesPlayers.size(); ++i) {
     const Player* p = m_raceRunners.Get(m_kRolesPlayers, i);

@@ -37,10 +37,7 @@ class ResolvedRefs {
  public:
   // Brings the list to `refs`' length and drops every answer when the structure moved.
   void Sync(const std::vector<engine::Ref<T>>& refs, std::uint64_t structure) {
-    if (structure != structure_ || entries_.size() != refs.size()) {
-      entries_.assign(refs.size(), Entry{});
-      structure_ = structure;
-    }
+    if (structure != structure_ || entries_.size() != refs.size()) [[unlikely]] Reset(refs.size(), structure);
   }
   // Entry i of the list last synced.
   T* Get(const std::vector<engine::Ref<T>>& refs, std::size_t i) {
@@ -54,6 +51,11 @@ class ResolvedRefs {
   }
 
  private:
+  [[gnu::noinline]] void Reset(std::size_t size, std::uint64_t structure) {
+    entries_.assign(size, Entry{});
+    structure_ = structure;
+  }
+
   struct Entry {
     std::uint64_t handle = 0;
     T* target = nullptr;
