@@ -620,7 +620,11 @@ inline float GameEntrance::RunDistance(int playerId, float startX) {
 
 void GameEntrance::UpdateSlider(engine::Ref<Player> player) {
   if (m_kGameStatue != GameStatueType::PLAY) return;
-  const Player& runner = *player;
+  UpdateSlider(*player);
+}
+
+void GameEntrance::UpdateSlider(const Player& runner) {
+  if (m_kGameStatue != GameStatueType::PLAY) return;
   const int id = runner.m_IPlayerId;
   // Every runner, every physics step: the marks are read once, not once per distance.
   float start = 0, finish = 0;

@@ -98,6 +98,8 @@ class GameEntrance : public engine::Behaviour {
   float GetPlayerHaveRunDistance(int playerId);
   // Moves the runner's mark on the progress bar, only in PLAY; the fraction is at most 1.
   void UpdateSlider(engine::Ref<Player> player);
+  // The same for a runner at hand (its own physics step): no handle to look up.
+  void UpdateSlider(const Player& runner);
   // True when some guard of m_kPolices (active or not) stands less than 15 units from the runner.
   bool IsHaveNearPolice(engine::Ref<Player> player);
   // Stops thinking, and turns toward (0, 0, 1), every guard of m_kPolices with a listed
