@@ -581,7 +581,7 @@ namespace {
 
 }  // namespace
 
-inline bool GameEntrance::RaceMarks(float& startX, float& finishX) {
+[[gnu::always_inline]] inline bool GameEntrance::RaceMarks(float& startX, float& finishX) {
   const std::uint64_t structure = StructureVersion();
   const GameSceneLevel* level = m_raceLevel.Get(m_kGameSceneLv, structure);
   if (!level) return false;  // no level built: nothing has run
