@@ -3,8 +3,8 @@
 // stays at its address until it is destroyed, and every destruction moves
 // Scene::structureVersion(): while the version and the handle are those of the last look-up,
 // its answer (the object, or null for a dead or null handle) still holds.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/core.h"
@@ -22,7 +22,12 @@ class ResolvedRef {
   }
 
   // A handle as one word: compared in one step rather than field by field.
-  static std::uint64_t Bits(engine::Handle h) { return std::bit_cast<std::uint64_t>(h); }
+  static std::uint64_t Bits(engine::Handle h) {
+    static_assert(sizeof(h) == sizeof(std::uint64_t));
+    std::uint64_t bits;
+    std::memcpy(&bits, &h, sizeof bits);
+    return bits;
+  }
 
  private:
   std::uint64_t handle_ = 0;  // the null handle, whose answer is null
