@@ -21,6 +21,7 @@ struct Store final : EngineService {
   bool loaded = false;
   bool writeFailureLogged = false;
   std::map<std::string, int> values;
+  std::uint64_t version = 0;  // see PlayerPrefs::Version
   std::function<void()> beforeRename;
 };
 
@@ -126,6 +127,7 @@ void EnsureLoaded() {
   Store& s = S();
   if (s.loaded) return;
   s.loaded = true;
+  ++s.version;
   s.values.clear();
   const std::string path = ResolvedPath();
   const Turn turn = TakeTurn(path);
@@ -159,6 +161,7 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 void PlayerPrefs::SetInt(const std::string& key, int value) {
   EnsureLoaded();
   S().values[key] = value;
+  ++S().version;
   WriteThrough();
 }
 
@@ -169,12 +172,15 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
   EnsureLoaded();
-  if (S().values.erase(key)) WriteThrough();
+  if (!S().values.erase(key)) return;
+  ++S().version;
+  WriteThrough();
 }
 
 void PlayerPrefs::DeleteAll() {
   EnsureLoaded();
   S().values.clear();
+  ++S().version;
   WriteThrough();
 }
 
@@ -187,9 +193,12 @@ void PlayerPrefs::SetStorePath(const std::string& file) {
   S().path = file;
   S().loaded = false;
   S().values.clear();
+  ++S().version;
 }
 
 std::string PlayerPrefs::StorePath() { return ResolvedPath(); }
+
+std::uint64_t PlayerPrefs::Version() { return S().version; }
 
 void PlayerPrefs::Load() {
   S().loaded = false;

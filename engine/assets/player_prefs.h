@@ -9,6 +9,7 @@
 // range, or not a whole number, is damage: the file is moved aside beside it (prefs.json.damaged,
 // .damaged.1, ...; a kept copy is never replaced), that is logged once, and every other key keeps
 // its value, written back at once. A file that is not a JSON object gives the defaults.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -22,6 +23,9 @@ class PlayerPrefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  // Moves whenever a read may answer differently from before (a write, a delete, a load, another
+  // file), so a value read every frame can be kept until it moves.
+  static std::uint64_t Version();
   // Writes the store now (SetInt already does; kept for callers that expect it).
   static void Save();
 

@@ -568,17 +568,28 @@ void GameEntrance::ShowRedEffect() {
 // ---------------------------------------------------------------------------------------------
 // Progress and effects
 
-bool GameEntrance::RaceMarks(float& startX, float& finishX) {
-  // Every runner reads them every physics step: each reference is resolved once.
-  const GameSceneLevel* level = m_kGameSceneLv.Get();
+namespace {
+
+// Kept out of the marks' reading, which every runner does every physics step.
+[[gnu::noinline, gnu::cold]] void MissingRaceMarks(const GameSceneLevel& level,
+                                                  engine::FaultSite site = engine::FaultSite::Current()) {
+  TemplateFault(level.gameObject().name(),
+                "level '" + level.gameObject().name() +
+                    "' lacks its race marks (m_kGameLevelPointion needs start and finish); progress stays at 0",
+                site);
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline bool GameEntrance::RaceMarks(float& startX, float& finishX) {
+  const std::uint64_t structure = StructureVersion();
+  const GameSceneLevel* level = m_raceLevel.Get(m_kGameSceneLv, structure);
   if (!level) return false;  // no level built: nothing has run
   const std::vector<engine::Ref<engine::Transform>>& marks = level->m_kGameLevelPointion;
-  const engine::Transform* start = marks.size() < 2 ? nullptr : marks[0].Get();
-  const engine::Transform* finish = marks.size() < 2 ? nullptr : marks[1].Get();
-  if (!start || !finish) {
-    TemplateFault(level->gameObject().name(),
-                  "level '" + level->gameObject().name() +
-                      "' lacks its race marks (m_kGameLevelPointion needs start and finish); progress stays at 0");
+  const engine::Transform* start = marks.size() < 2 ? nullptr : m_raceStart.Get(marks[0], structure);
+  const engine::Transform* finish = marks.size() < 2 ? nullptr : m_raceFinish.Get(marks[1], structure);
+  if (!start || !finish) [[unlikely]] {
+    MissingRaceMarks(*level);
     return false;
   }
   startX = start->position().x;
@@ -598,9 +609,10 @@ float GameEntrance::GetPlayerHaveRunDistance(int playerId) {
   return RunDistance(playerId, start);
 }
 
-float GameEntrance::RunDistance(int playerId, float startX) const {
-  for (const auto& runner : m_kRolesPlayers) {
-    const Player* p = runner.Get();
+inline float GameEntrance::RunDistance(int playerId, float startX) {
+  m_raceRunners.Sync(m_kRolesPlayers, StructureVersion());
+  for (std::size_t i = 0; i < m_kRolesPlayers.size(); ++i) {
+    const Player* p = m_raceRunners.Get(m_kRolesPlayers, i);
     if (p && p->m_IPlayerId == playerId) return std::fabs(p->transform().position().x - startX);
   }
   return 0.0f;
@@ -608,7 +620,11 @@ float GameEntrance::RunDistance(int playerId, float startX) const {
 
 void GameEntrance::UpdateSlider(engine::Ref<Player> player) {
   if (m_kGameStatue != GameStatueType::PLAY) return;
-  const Player& runner = *player;
+  UpdateSlider(*player);
+}
+
+void GameEntrance::UpdateSlider(const Player& runner) {
+  if (m_kGameStatue != GameStatueType::PLAY) return;
   const int id = runner.m_IPlayerId;
   // Every runner, every physics step: the marks are read once, not once per distance.
   float start = 0, finish = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/core.h"
 #include "game/flow/GameEnums.h"
+#include "game/flow/ResolvedRef.h"
 #include "game/props/CarAnimation.h"
 
 class ArrestPolice;
@@ -97,6 +98,8 @@ class GameEntrance : public engine::Behaviour {
   float GetPlayerHaveRunDistance(int playerId);
   // Moves the runner's mark on the progress bar, only in PLAY; the fraction is at most 1.
   void UpdateSlider(engine::Ref<Player> player);
+  // The same for a runner at hand (its own physics step): no handle to look up.
+  void UpdateSlider(const Player& runner);
   // True when some guard of m_kPolices (active or not) stands less than 15 units from the runner.
   bool IsHaveNearPolice(engine::Ref<Player> player);
   // Stops thinking, and turns toward (0, 0, 1), every guard of m_kPolices with a listed
@@ -138,7 +141,15 @@ class GameEntrance : public engine::Behaviour {
   // The race marks, or false (logged once per level) when the level lacks one of them.
   bool RaceMarks(float& startX, float& finishX);
   // How far the first runner with the id has come from startX (0 when there is none).
-  float RunDistance(int playerId, float startX) const;
+  float RunDistance(int playerId, float startX);
+
+  // Every runner asks for the race marks and the runners every physics step: each reference is
+  // looked up again only when it or the scene's structure changed.
+  std::uint64_t StructureVersion() const { return gameObject().scene().structureVersion(); }
+  ResolvedRef<GameSceneLevel> m_raceLevel;
+  ResolvedRef<engine::Transform> m_raceStart;
+  ResolvedRef<engine::Transform> m_raceFinish;
+  ResolvedRefs<Player> m_raceRunners;  // m_kRolesPlayers
 
 };
 

@@ -30,8 +30,9 @@ void CameraFollow::LateUpdate() {
   float t = m_speed * engine::Time::deltaTime();
   if (!(t > 0)) return;  // nothing to close (also keeps a NaN speed out of the pose)
   engine::Transform& self = transform();
-  engine::Vector3 targetPos = followPoint->position();
-  engine::Quaternion targetRot = followPoint->rotation();
+  const engine::Transform& target = *followPoint;
+  engine::Vector3 targetPos = target.position();
+  engine::Quaternion targetRot = target.rotation();
   if (t >= 1) {
     // Lands exactly: a + (b - a) × 1 may miss b by a rounding step.
     self.SetPositionAndRotation(targetPos, targetRot);

@@ -325,7 +325,7 @@ void Player::FixedUpdate() {
     return;
   if (IsCatchStatue || kAiPlayerStopThinkStatue) return;
   if (m_kPlayerType == PlayerType::AI) AIThink();
-  if (m_kGameEntrance) m_kGameEntrance->UpdateSlider(engine::Ref<Player>(this));
+  if (GameEntrance* game = m_kGameEntrance.Get()) game->UpdateSlider(*this);
 }
 
 void Player::SetTouchControlState(bool stop) {

@@ -8,14 +8,14 @@
 
 void TouchControl::Update() {
   if (!m_kPlayer || m_kPlayer->m_kMainPlayerStopTouch) return;
-  if (UIcontrol::Instance->DEBUGUI->activeSelf()) return;
-  UpdateTouchState();
+  UIcontrol& ui = *UIcontrol::Instance;
+  if (ui.DEBUGUI->activeSelf()) return;
+  UpdateTouchState(ui);
   ExcuteAction();
 }
 
-void TouchControl::UpdateTouchState() {
-  UIcontrol& ui = *UIcontrol::Instance;
-  if (ui.startUI->activeSelf() || m_bStopControlTouch || ui.DEBUGUI->activeSelf()) return;
+void TouchControl::UpdateTouchState(UIcontrol& ui) {
+  if (ui.startUI->activeSelf() || m_bStopControlTouch) return;
   if (engine::Input::touchCount() == 0) {
     m_kTouchState = TouchState::NULL;
     return;
@@ -23,11 +23,11 @@ void TouchControl::UpdateTouchState() {
   const engine::Touch touch = engine::Input::GetTouch(0);
   const bool began = touch.phase == engine::TouchPhase::Began;
   const bool held = touch.phase == engine::TouchPhase::Moved || touch.phase == engine::TouchPhase::Stationary;
-  engine::Ref<engine::Transform> hint = ui.GameUI->transform().GetChild(0);
+  const engine::Ref<engine::Transform> hint = TouchHint(ui);
   // A finger that went down while touch was halted (the walk-in through the start wall) is
   // already past its Began when the hint comes up: held on the play field, it is the first
   // touch of the race all the same.
-  const bool hintUp = hint && hint->gameObject().activeSelf();
+  const bool hintUp = m_hint.transform && m_hint.transform->gameObject().activeSelf();
   if (began || (held && hintUp)) {
     // A scene without an event system has no widget a finger could be over.
     engine::Ref<engine::EventSystem> events = engine::EventSystem::current();
@@ -65,6 +65,19 @@ void TouchControl::ExcuteAction() {
       break;
     case TouchState::NULL: break;
   }
+}
+
+engine::Ref<engine::Transform> TouchControl::TouchHint(UIcontrol& ui) {
+  const std::uint64_t structure = gameObject().scene().structureVersion();
+  if (!m_hint.found || m_hint.structure != structure || !(m_hint.panel == ui.GameUI.handle())) {
+    engine::GameObject& panel = *ui.GameUI;
+    m_hint.ref = panel.transform().GetChild(0);
+    m_hint.transform = m_hint.ref.Get();
+    m_hint.panel = ui.GameUI.handle();
+    m_hint.structure = structure;
+    m_hint.found = true;
+  }
+  return m_hint.ref;
 }
 
 void TouchControl::SetGameState(bool end) {

@@ -6,6 +6,7 @@
 #include "game/flow/GameEnums.h"
 
 class Player;
+class UIcontrol;
 
 class TouchControl : public engine::Behaviour {
  public:
@@ -29,11 +30,22 @@ class TouchControl : public engine::Behaviour {
   static void Register(engine::TypeRegistry& r);
 
  private:
-  void UpdateTouchState();
+  // `ui` is the instance Update has just found the debug panel hidden on.
+  void UpdateTouchState(UIcontrol& ui);
   void ExcuteAction();
+  // The touch hint (child 0 of GameUI), read every frame a finger is down: found again when
+  // GameUI is another object or the scene's structure moved, the only ways its children change.
+  engine::Ref<engine::Transform> TouchHint(UIcontrol& ui);
 
   float m_fDurTime = 0;              // not used
   bool m_bStopControlTouch = false;  // reading halted; the state keeps its value
+  struct HintLookup {
+    bool found = false;
+    engine::Handle panel;
+    std::uint64_t structure = 0;
+    engine::Ref<engine::Transform> ref;
+    engine::Transform* transform = nullptr;  // ref's target, alive while the structure holds
+  } m_hint;
 };
 
 #include "game/NoNullMacro.h"

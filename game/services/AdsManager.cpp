@@ -19,6 +19,9 @@ struct AdsManagerState final : engine::EngineService {
 
 AdsManagerState& State() { return engine::Engine::Current().Service<AdsManagerState>(); }
 
+// The key of the level read every frame, made once.
+const std::string kNowLevelKey = "NowLevel";
+
 // The SDK's callback information is a JSON object, written compact in its own key order; anything
 // else is written as a JSON string, so that a log line stays one line.
 std::string InfoText(const std::string& callbackInfo) {
@@ -50,13 +53,12 @@ void AdsManager::SuccessCallback::Add(Action action) {
 
 void AdsManager::SuccessCallback::Rewarded(Action rewardReceived) {
   std::lock_guard<std::mutex> lock(mutex_);
-  isSuccessCallback_ = true;
   actions_.push_back(std::move(rewardReceived));
+  isSuccessCallback_.store(true, std::memory_order_release);
 }
 
 bool AdsManager::SuccessCallback::isSuccessCallback() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return isSuccessCallback_;
+  return isSuccessCallback_.load(std::memory_order_acquire);
 }
 
 std::size_t AdsManager::SuccessCallback::size() const {
@@ -65,10 +67,13 @@ std::size_t AdsManager::SuccessCallback::size() const {
 }
 
 std::vector<AdsManager::Action> AdsManager::SuccessCallback::TakeDue() {
-  std::lock_guard<std::mutex> lock(mutex_);
   std::vector<Action> due;
-  if (!isSuccessCallback_) return due;
-  isSuccessCallback_ = false;
+  // Asked every frame: no reward, no lock. The flag is raised last, under the lock, so a raised
+  // flag seen here is followed by its action once the lock is taken.
+  if (!isSuccessCallback_.load(std::memory_order_acquire)) return due;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!isSuccessCallback_.load(std::memory_order_relaxed)) return due;
+  isSuccessCallback_.store(false, std::memory_order_relaxed);
   due.swap(actions_);
   return due;
 }
@@ -163,10 +168,17 @@ void AdsManager::LoadInterstitialAdVideo() {
 }
 
 void AdsManager::Update() {
-  curLevel = engine::PlayerPrefs::GetInt("NowLevel", 1);
+  // Looked up again only when the stored values may have changed since the last frame.
+  if (!m_nowLevelRead || engine::PlayerPrefs::Version() != m_nowLevelPrefs) {
+    m_nowLevel = engine::PlayerPrefs::GetInt(kNowLevelKey, 1);
+    m_nowLevelPrefs = engine::PlayerPrefs::Version();  // after the read, which may load the file
+    m_nowLevelRead = true;
+  }
+  curLevel = m_nowLevel;
   // Taken out under the lock and run outside it: an action may register new ones. One action
-  // that meets a missing object does not keep the others from running.
-  for (Action& action : successCallback().TakeDue())
+  // that meets a missing object does not keep the others from running. The engine's list is
+  // the one kept at wake (a duplicate destroyed at wake has none).
+  for (Action& action : (rewards_ ? *rewards_ : successCallback()).TakeDue())
     if (action) engine::Scene::Guard(*this, "successCallback", action);
   if (!(InterstitialAdTime > aimInterstitialAdTime) && curLevel >= 2) InterstitialAdTime += engine::Time::deltaTime();
 }

@@ -2,6 +2,8 @@
 // Keeps one rewarded video and one interstitial loaded, shows them for the screens, hands the
 // reward back to them and reports ad shows, clicks and rewards to analytics. One instance,
 // AdsManager::Instance(); it survives scene loads, and a second one destroys itself on wake.
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,7 +37,7 @@ class AdsManager : public engine::Behaviour {
 
    private:
     mutable std::mutex mutex_;
-    bool isSuccessCallback_ = false;
+    std::atomic<bool> isSuccessCallback_{false};  // written under mutex_
     std::vector<Action> actions_;
   };
 
@@ -94,6 +96,10 @@ class AdsManager : public engine::Behaviour {
 
   engine::Ref<AdsManager> self_;                      // set on wake
   std::shared_ptr<SuccessCallback> rewards_;           // the engine's successCallback, set on wake
+  // The stored "NowLevel" as last read, and the prefs version it was read at.
+  bool m_nowLevelRead = false;
+  int m_nowLevel = 0;
+  std::uint64_t m_nowLevelPrefs = 0;
   std::vector<sdk::SubscriptionId> subscriptions_;  // handlers subscribed by loadVideo
   sdk::AdMediation* subscribedTo_ = nullptr;        // the SDK those belong to
 };

@@ -250,12 +250,12 @@ void UIcontrol::UpdatePlayerSlider(float percentage) { ThisSlider->SetValue(perc
 
 void UIcontrol::UpdateAISlider(float percentage, int id) {
   // Every AI runner, every physics step.
-  engine::RectTransform& bar = *AIParentInSlider;
-  const std::uint64_t structure = bar.gameObject().scene().structureVersion();
+  const std::uint64_t structure = gameObject().scene().structureVersion();
   if (m_markerBar != AIParentInSlider.handle() || m_markerStructure != structure || m_markerRects.empty()) {
+    engine::RectTransform& bar = *AIParentInSlider;
     m_markerRects.clear();
     for (engine::Transform* marker : bar.transform().children())
-      m_markerRects.push_back(marker->gameObject().GetComponent<engine::RectTransform>());
+      m_markerRects.push_back(marker->gameObject().GetComponent<engine::RectTransform>().Get());
     m_markerBar = AIParentInSlider.handle();
     m_markerStructure = structure;
   }
@@ -270,7 +270,9 @@ void UIcontrol::UpdateAISlider(float percentage, int id) {
     return;
   }
   if (!std::isfinite(percentage)) return;
-  m_markerRects[static_cast<std::size_t>(id)]->anchoredPosition = {percentage * kMarkerTravel, 0.0f};
+  engine::RectTransform* marker = m_markerRects[static_cast<std::size_t>(id)];
+  if (!marker) engine::ThrowMissingReference(typeid(engine::RectTransform));
+  marker->anchoredPosition = {percentage * kMarkerTravel, 0.0f};
 }
 
 void UIcontrol::ResetSlider() {

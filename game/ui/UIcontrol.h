@@ -108,8 +108,8 @@ class UIcontrol : public engine::Behaviour {
   std::vector<int> m_reportedMarkerIds;  // bad marker ids already logged
   // Each marker's RectTransform (null for a child without one), by child index: found again
   // when the bar is another object or the scene's structure moved, the only ways its children
-  // can change.
-  std::vector<engine::Ref<engine::RectTransform>> m_markerRects;
+  // can change (a destroyed marker moves it too, so the pointers stay good until then).
+  std::vector<engine::RectTransform*> m_markerRects;
   engine::Handle m_markerBar;
   std::uint64_t m_markerStructure = 0;
 };

@@ -71,6 +71,30 @@ TEST_F(Prefs, DefaultsOnAFreshInstallation) {
   EXPECT_TRUE(Debug::Sink().Entries().empty());
 }
 
+TEST_F(Prefs, VersionMovesWithEveryChangeAReadCouldSee) {
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const Step steps[] = {
+      {"first read loads the file", [] { PlayerPrefs::GetInt("NowLevel", 1); }, true},
+      {"reads", [] { PlayerPrefs::GetInt("NowLevel", 1), PlayerPrefs::HasKey("NowLevel"); }, false},
+      {"set", [] { PlayerPrefs::SetInt("NowLevel", 2); }, true},
+      {"save", [] { PlayerPrefs::Save(); }, false},
+      {"delete a missing key", [] { PlayerPrefs::DeleteKey("Missing"); }, false},
+      {"delete", [] { PlayerPrefs::DeleteKey("NowLevel"); }, true},
+      {"delete all", [] { PlayerPrefs::DeleteAll(); }, true},
+      {"another file", [this] { PlayerPrefs::SetStorePath(file + ".other"); }, true},
+      {"load", [] { PlayerPrefs::Load(); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t before = PlayerPrefs::Version();
+    step.run();
+    EXPECT_EQ(PlayerPrefs::Version() != before, step.moves) << step.what;
+  }
+}
+
 TEST_F(Prefs, RoundTripAcrossTwoProcesses) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -306,6 +307,59 @@ TEST(Progress, UnknownRunnerAndMissingRaceMarksReadZero) {
   EXPECT_EQ(g.TotalGameLevelDistance(), 0.0f);
   EXPECT_EQ(bare.ui->ThisSlider->value(), 0.0f);
   EXPECT_EQ(engine::Debug::Sink().Count("lacks its race marks"), 1u);
+}
+
+TEST(Progress, DistancesFollowTheRunnersAndMarksBetweenReads) {
+  // Every runner reads these every physics step: each read must see whatever changed since the
+  // last one, with or without a change to what the scene holds.
+  FlowScene s(1);
+  GameEntrance& g = *s.game;
+  const std::vector<Player*> ai = s.AiRunners();
+  ASSERT_GE(ai.size(), 3u);
+  Player& a = *ai[0];
+  Player& b = *ai[1];
+  Player& c = *ai[2];
+  auto placeX = [](Player& p, float x) {
+    const Vector3 at = p.transform().position();
+    p.transform().SetPosition({x, at.y, at.z});
+  };
+  auto slot = [&](const Player& p) {
+    for (std::size_t i = 0; i < g.m_kRolesPlayers.size(); ++i)
+      if (g.m_kRolesPlayers[i].Get() == &p) return i;
+    return g.m_kRolesPlayers.size();
+  };
+  placeX(a, -4);
+  placeX(b, -8);
+  placeX(c, -12);
+  const int id = b.m_IPlayerId, idA = a.m_IPlayerId;
+  ASSERT_LT(slot(a), slot(b));
+  ASSERT_LT(slot(b), slot(c));
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 8.0f);
+
+  placeX(b, -9);
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 9.0f) << "moved";
+  c.m_IPlayerId = id;
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 9.0f) << "a duplicate id later in the list";
+  a.m_IPlayerId = id;
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 4.0f) << "a duplicate id earlier in the list";
+  a.m_IPlayerId = idA;
+  std::swap(g.m_kRolesPlayers[slot(b)], g.m_kRolesPlayers[slot(c)]);
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 12.0f) << "entries swapped";
+
+  s.engine.scene().DestroyImmediate(&c.gameObject());
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 9.0f) << "the first one destroyed";
+  a.m_IPlayerId = id;
+  g.m_kRolesPlayers.insert(g.m_kRolesPlayers.begin(), engine::Ref<Player>(&a));
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 4.0f) << "one added in front";
+
+  // Level1's marks: start at x 0, finish at x -40.
+  engine::Transform& start = *g.m_kGameSceneLv->m_kGameLevelPointion[0];
+  start.SetPosition(start.position() + Vector3(-2, 0, 0));
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 2.0f) << "start mark moved";
+  EXPECT_FLOAT_EQ(g.TotalGameLevelDistance(), 38.0f);
+  g.m_kGameSceneLv->m_kGameLevelPointion[0] = g.m_kGameSceneLv->m_kGameLevelPointion[1];
+  EXPECT_FLOAT_EQ(g.GetPlayerHaveRunDistance(id), 36.0f) << "start mark replaced";
+  EXPECT_FLOAT_EQ(g.TotalGameLevelDistance(), 0.0f);
 }
 
 TEST(Effects, DisappearEffectPoolReusesInactiveEffects) {

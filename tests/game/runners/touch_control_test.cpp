@@ -159,6 +159,24 @@ TEST(TouchControlTest, TouchRules) {
   }
 }
 
+TEST(TouchControlTest, TheHintIsWhicheverChildLeadsGameUINow) {
+  RunnerScene s;
+  s.SetRoute({{0, 0, 0}, {-50, 0, 0}});
+  RunnerScene::Runner r = s.MakeRunner(PlayerType::ROLE);
+  engine::Input::FeedTouchDown(0, kField);
+  s.engine.Tick(0.02f);
+  ASSERT_EQ(s.game->m_kGameStatue, START) << "the hint is down: the race waits";
+
+  engine::Transform& panel = s.ui->GameUI->transform();
+  while (panel.childCount() > 0) panel.GetChild(0)->SetParent(nullptr);
+  engine::Ref<engine::GameObject> fresh = engine::GameObject::Create("Hint", &panel);
+  engine::Input::FeedTouchMove(0, kField2);
+  s.engine.Tick(0.02f);
+  EXPECT_EQ(s.game->m_kGameStatue, PLAY);
+  EXPECT_FALSE(fresh->activeSelf());
+  EXPECT_FALSE(s.hint->activeSelf());
+}
+
 TEST(TouchControlTest, WithoutItsRunnerNothingHappens) {
   RunnerScene s;
   s.SetRoute({{0, 0, 0}});
