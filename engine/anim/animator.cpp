@@ -61,6 +61,7 @@ void Animator::OnDisable() {
   if (system_) system_->Unregister(*this);
   // A re-activated animator starts again from the controller's defaults.
   initialised_ = false;
+  ++parameterChanges_;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -74,6 +75,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   controller_ = std::move(controller);
   eventOverrides_.clear();
   initialised_ = false;
+  ++parameterChanges_;
   warnedNoController_ = false;
 }
 
@@ -116,6 +118,7 @@ void Animator::ResetRuntime() const {
   }
   IndexController();
   initialised_ = true;
+  ++parameterChanges_;
   for (std::size_t i = 0; i < layers_.size(); ++i) CacheState(i);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/animator_mark.h"
 #include "engine/anim/text_key.h"
 #include "engine/core/component.h"
 
@@ -68,6 +69,13 @@ class Animator : public Behaviour {
 
   void SetBool(std::string_view parameterName, bool value);
   bool GetBool(std::string_view parameterName) const;  // false for an unknown name
+  // The bool's value into `value`, without a warning and without starting a runtime that is
+  // due to reset: false when there is no such parameter or the runtime is not running.
+  bool FindBool(std::string_view parameterName, bool* value) const;
+  // Moves whenever a parameter changes value or the parameters are due to go back to the
+  // controller's defaults (a new controller, or disabled): a caller that reads the same figure
+  // as after its own SetBool knows the values are as that call left them.
+  std::uint64_t parameterChanges() const { return parameterChanges_; }
 
   // Switches to the state at once, without a transition. Without a time, playing the state
   // that is already current in its layer does nothing (it is not restarted); otherwise the state
@@ -164,6 +172,7 @@ class Animator : public Behaviour {
   // together they tell whether the parameters are back to where a layer settled.
   mutable std::uint64_t paramBits_ = 0;
   mutable std::uint64_t paramVersion_ = 0;
+  mutable std::uint64_t parameterChanges_ = 0;
   // Made from the controller when the runtime resets, so a new controller gets new ones.
   // Per layer and state, the transitions that can leave it, in the order they are tried:
   // those from any state (less those into it), then its own.
@@ -213,6 +222,15 @@ inline void Animator::SetBool(std::string_view parameterName, bool value) {
   param = value ? 1 : 0;
   if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
   else ++paramVersion_;
+  ++parameterChanges_;
+}
+
+inline bool Animator::FindBool(std::string_view parameterName, bool* value) const {
+  if (!initialised_ || !controller_) return false;
+  const int i = ParameterIndex(parameterName);
+  if (i < 0) return false;
+  *value = params_[static_cast<std::size_t>(i)] != 0;
+  return true;
 }
 
 inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
@@ -245,6 +263,17 @@ inline AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const 
   info.speed = static_cast<float>(l.speed);
   info.loop = l.loop;
   return info;
+}
+
+inline bool AnimatorMark::Holds(const Animator& a, const TextKey& what) const {
+  return a.parameterChanges() == changes_ && a.handle() == animator_ && what.size == what_.size &&
+         what.head == what_.head && what.tail == what_.tail;
+}
+
+inline void AnimatorMark::Set(const Animator& a, const TextKey& what) {
+  animator_ = a.handle();
+  changes_ = a.parameterChanges();
+  what_ = what;
 }
 
 // Event handlers for the animators on a behaviour's own object.

@@ -418,9 +418,14 @@ void Player::NewMainPlayerExcuteStatue() {
 // Animation
 
 void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
-  // Every runner, every frame: the animator is found once for both the check and the set.
+  // Every runner, every frame: the animator is found once for both the check and the set, and
+  // once the bool is up neither is needed again until some parameter of the animator changes.
   engine::Animator& animator = BodyAnimator();
+  const engine::TextKey key = engine::KeyOf(boolName);
+  if (m_kRaisedBool.Holds(animator, key)) return;
   if (!PlaysFirstPass(animator, state)) animator.SetBool(boolName, true);
+  bool up = false;
+  if (boolName.size() <= engine::kKeyedSize && animator.FindBool(boolName, &up) && up) m_kRaisedBool.Set(animator, key);
 }
 
 void Player::PlayAnimtion() {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animator_mark.h"
 #include "engine/core/core.h"
 #include "engine/tween/tween.h"
 #include "game/flow/GameEnums.h"
@@ -194,6 +195,7 @@ class Player final : public engine::Behaviour {
   // The runner's animator, taken from m_kRorateBody first when it has none yet; a missing one
   // throws MissingReference.
   engine::Animator& BodyAnimator();
+  engine::AnimatorMark m_kRaisedBool;  // the bool SetBoolIfNotPlaying last found up
   // The animator drops the end event of a run-to-stop it leaves early (re-touch, body switch,
   // halt, capture), so the flag is re-read from the animator: it holds only while that state
   // plays.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -676,4 +677,47 @@ TEST_F(AnimatorTest, TransitionOnALateParameterIsTriedWhenItChanges) {
   b.animator->SetBool("p69", true);
   engine.Tick(0.05f);
   EXPECT_EQ(StateOf(*b.animator), "Running");
+}
+
+// A caller's mark of the values it left holds while nothing could have moved them: the same
+// animator, no parameter changed since, the same name. FindBool reads without a warning.
+TEST_F(AnimatorTest, MarkHoldsUntilAParameterChangesOrTheAnimatorStartsAgain) {
+  Body b = MakeBody();
+  Body other = MakeBody("Other");
+  const TextKey run = KeyOf("run");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"a step", [&] { engine.Tick(0.05f); }, true},
+      {"the value it has", [&] { b.animator->SetBool("run", true); }, true},
+      {"another animator's parameter", [&] { other.animator->SetBool("becatch", true); }, true},
+      {"an unknown parameter", [&] { b.animator->SetBool("nope", true); }, true},
+      {"another parameter", [&] { b.animator->SetBool("becatch", !b.animator->GetBool("becatch")); }, false},
+      {"changed and back", [&] { b.animator->SetBool("run", false); b.animator->SetBool("run", true); }, false},
+      {"deactivated and back", [&] { b.go->SetActive(false); b.go->SetActive(true); }, false},
+      {"the same controller again", [&] { b.animator->SetController(controller); }, false},
+  };
+  for (const Case& c : cases) {
+    b.animator->SetBool("run", true);
+    AnimatorMark mark;
+    EXPECT_FALSE(mark.Holds(*b.animator, run)) << "an empty mark";
+    mark.Set(*b.animator, run);
+    c.change();
+    EXPECT_EQ(mark.Holds(*b.animator, run), c.holds) << c.what;
+    EXPECT_FALSE(mark.Holds(*b.animator, KeyOf("idle"))) << c.what;
+    EXPECT_FALSE(mark.Holds(*other.animator, run)) << c.what;
+  }
+  engine.Tick(0.05f);
+  Debug::Sink().Clear();
+  bool value = true;
+  EXPECT_FALSE(b.animator->FindBool("nope", &value));
+  ASSERT_TRUE(b.animator->FindBool("idle", &value));
+  EXPECT_TRUE(value);
+  b.go->SetActive(false);
+  EXPECT_FALSE(b.animator->FindBool("idle", &value)) << "not running: nothing to read";
+  EXPECT_TRUE(Debug::Sink().Entries().empty());
 }
