@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/animator_system.h"
 #include "engine/anim/text_key.h"
@@ -16,6 +17,7 @@ constexpr double kEmptyStateLength = 1.0;  // seconds, as the commercial engine'
 // passes in one step the earliest are skipped, so a tiny clip at a high speed cannot stall.
 constexpr long long kMaxLoopPassesPerStep = 100;
 constexpr float kMaxNormalizedTime = 1e6f;
+constexpr double kExitTimeMargin = 1e-9;  // relative
 
 double StateLength(const AnimatorController& c, const AnimatorState& s) {
   return s.clip >= 0 ? static_cast<double>(c.animationClips[static_cast<std::size_t>(s.clip)].length)
@@ -223,10 +225,12 @@ int Animator::ResolveLayer(std::string_view stateName, int layer, int* state) co
 
 void Animator::Enter(int layer, int state, double time) {
   LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  // Entering the state it is in again (a pose replayed every frame) keeps what the last try
+  // found: any time reaches the same exit times, none past them holds on these parameters.
+  l.settled = l.settled && l.state == state;
   l.state = state;
   l.time = time;
   l.fresh = true;
-  l.settled = false;
   CacheState(static_cast<std::size_t>(layer));
 }
 
@@ -317,17 +321,18 @@ void Animator::EvaluateTransitions(std::size_t layer) {
   LayerRuntime& l = layers_[layer];
   const std::size_t slot = layerStates_[layer] + static_cast<std::size_t>(l.state);
   const std::uint32_t begin = stateCandidates_[slot], end = stateCandidates_[slot + 1];
-  if (begin == end) return;
   const AnimatorLayer& def = controller_->layers[layer];
   double n = l.time / l.length;
   if (!l.loop) n = std::min(n, 1.0);
   // Transitions from any state come first, as in the commercial engine; they never re-enter
   // the state that is already current, which would restart it on every update.
-  bool timed = false;
+  double nextExit = std::numeric_limits<double>::infinity();  // normalised
   for (std::uint32_t k = begin; k < end; ++k) {
     const AnimatorTransition& t = def.transitions[candidates_[k]];
-    timed = timed || t.hasExitTime;
-    if (t.hasExitTime && n < static_cast<double>(t.exitTime)) continue;
+    if (t.hasExitTime && n < static_cast<double>(t.exitTime)) {
+      nextExit = std::min(nextExit, static_cast<double>(t.exitTime));
+      continue;
+    }
     bool holds = true;
     for (const AnimatorCondition& c : t.conditions)
       if ((params_[static_cast<std::size_t>(c.parameter)] != 0) != c.value) {
@@ -339,9 +344,15 @@ void Animator::EvaluateTransitions(std::size_t layer) {
       return;
     }
   }
-  l.settled = !timed;
+  // A transition that does not hold now can hold later only once the parameters change, or
+  // once the state's time reaches its exit time. That time is taken a hair early: it is
+  // compared in seconds, the exit time in normalised time.
+  l.settled = true;
   l.settledBits = paramBits_;
   l.settledVersion = paramVersion_;
+  l.settledUntil = nextExit == std::numeric_limits<double>::infinity()
+                       ? nextExit
+                       : nextExit * l.length * (1.0 - kExitTimeMargin);
 }
 
 void Animator::CollectEvents(const LayerRuntime& l, double from, double to, bool inclusive) {

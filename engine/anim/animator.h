@@ -126,12 +126,13 @@ class Animator : public Behaviour {
     double length = 0;  // seconds
     double speed = 0;
     const std::vector<AnimationEvent>* events = nullptr;  // null for an empty state
-    // No transition can fire until the state or a parameter changes: none held at the last
-    // try (with the parameters as they are in settledBits/settledVersion), and none of the
-    // state's waits for an exit time.
+    // No transition can fire until the state or a parameter changes, or the state's time
+    // reaches settledUntil: none held at the last try (with the parameters as they are in
+    // settledBits/settledVersion), and the next exit time waited for is no earlier.
     bool settled = false;
     std::uint64_t settledBits = 0;
     std::uint64_t settledVersion = 0;
+    double settledUntil = 0;  // seconds into the state
   };
 
   // Has a controller (initialising lazily); warns once when it has none.
@@ -151,7 +152,8 @@ class Animator : public Behaviour {
   void CacheState(std::size_t layer) const;  // the current state's figures into its LayerRuntime
   // Whether a transition may fire: false while the layer is settled on the same parameters.
   bool MayTransition(const LayerRuntime& l) const {
-    return l.state >= 0 && !(l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_);
+    return l.state >= 0 && !(l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_ &&
+                             l.time < l.settledUntil);
   }
   void EvaluateTransitions(std::size_t layer);
   // This step's events of the layer's state between the two times, into pending_.
