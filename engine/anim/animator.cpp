@@ -238,6 +238,7 @@ void Animator::CacheState(std::size_t layer) const {
   LayerRuntime& l = layers_[layer];
   if (l.state < 0) {
     l.events = nullptr;
+    l.clip = -1;
     return;
   }
   const AnimatorState& st = controller_->layers[layer].states[static_cast<std::size_t>(l.state)];
@@ -245,6 +246,7 @@ void Animator::CacheState(std::size_t layer) const {
   l.length = StateLength(*controller_, st);
   l.speed = static_cast<double>(st.speed);
   l.events = st.clip >= 0 ? &EventsOf(st.clip) : nullptr;
+  l.clip = st.clip;
 }
 
 void Animator::Play(std::string_view stateName, int layer) {
@@ -296,14 +298,15 @@ void Animator::AddEvent(std::string_view clipName, float time, std::string funct
     if (clips[ci].name != clipName) continue;
     found = true;
     if (eventOverrides_.size() < clips.size()) eventOverrides_.resize(clips.size());
-    if (!eventOverrides_[ci]) eventOverrides_[ci] = std::make_unique<std::vector<AnimationEvent>>(clips[ci].events);
-    auto& list = *eventOverrides_[ci];
+    auto copy = std::make_shared<std::vector<AnimationEvent>>(eventOverrides_[ci] ? *eventOverrides_[ci] : clips[ci].events);
+    auto& list = *copy;
     AnimationEvent ev{Mathf::Clamp(std::isnan(time) ? 0.0f : time, 0.0f, clips[ci].length), functionName,
                       stringParameter};
     // After events of the same time, so they fire in the order they were added.
     auto at = std::upper_bound(list.begin(), list.end(), ev.time,
                                [](float t, const AnimationEvent& e) { return t < e.time; });
     list.insert(at, std::move(ev));
+    eventOverrides_[ci] = std::move(copy);
   }
   // A layer in one of those clips reads its events from the new copy.
   if (found)
@@ -362,7 +365,7 @@ void Animator::CollectEvents(const LayerRuntime& l, double from, double to, bool
   auto inWindow = [&](double t) { return (t > from || (inclusive && t == from)) && t <= to; };
   if (!l.loop) {
     for (const AnimationEvent& ev : events)
-      if (inWindow(static_cast<double>(ev.time))) pending_.push_back(ev);
+      if (inWindow(static_cast<double>(ev.time))) pending_.push_back(&ev);
     return;
   }
   long long k0 = static_cast<long long>(std::floor(from / len));
@@ -372,17 +375,21 @@ void Animator::CollectEvents(const LayerRuntime& l, double from, double to, bool
   for (long long k = k0; k <= k1; ++k) {
     const double base = static_cast<double>(k) * len;
     for (const AnimationEvent& ev : events)
-      if (inWindow(base + static_cast<double>(ev.time))) pending_.push_back(ev);
+      if (inWindow(base + static_cast<double>(ev.time))) pending_.push_back(&ev);
   }
 }
 
-bool Animator::FirePending() {
-  // Handlers may swap the controller or destroy this animator: hold what the warnings name.
+bool Animator::FirePending(int clip) {
+  // Handlers may swap the controller, add events or destroy this animator: hold what the
+  // warnings name and the lists the events are in.
   AnimatorSystem& sys = system_ ? *system_ : AnimatorSystem::Current();
   const Ref<Animator> self(this);
   const std::shared_ptr<const AnimatorController> controller = controller_;
+  const auto ci = static_cast<std::size_t>(clip);
+  const std::shared_ptr<const std::vector<AnimationEvent>> events =
+      ci < eventOverrides_.size() ? eventOverrides_[ci] : nullptr;
   for (std::size_t e = 0; e < pending_.size(); ++e) {
-    const AnimationEvent& ev = pending_[e];
+    const AnimationEvent& ev = *pending_[e];
     bool known = sys.Dispatch(gameObject(), ev);
     if (!self.Get()) return false;  // destroyed at once by a handler (tools only)
     if (!known && ShouldWarn('e', ev.functionName))
@@ -416,7 +423,7 @@ void Animator::Step(float dt) {
     l->time = to;
     if (!l->events || l->events->empty() || (to <= from && !inclusive)) continue;
     CollectEvents(*l, from, to, inclusive);
-    if (!pending_.empty() && !FirePending()) return;
+    if (!pending_.empty() && !FirePending(l->clip)) return;
   }
 }
 

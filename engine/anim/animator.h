@@ -126,6 +126,7 @@ class Animator : public Behaviour {
     double length = 0;  // seconds
     double speed = 0;
     const std::vector<AnimationEvent>* events = nullptr;  // null for an empty state
+    int clip = -1;
     // No transition can fire until the state or a parameter changes, or the state's time
     // reaches settledUntil: none held at the last try (with the parameters as they are in
     // settledBits/settledVersion), and the next exit time waited for is no earlier.
@@ -158,9 +159,9 @@ class Animator : public Behaviour {
   void EvaluateTransitions(std::size_t layer);
   // This step's events of the layer's state between the two times, into pending_.
   void CollectEvents(const LayerRuntime& l, double from, double to, bool inclusive);
-  // Calls the handlers of pending_. False when the step must end: the animator was destroyed,
+  // Calls the handlers of pending_, events of `clip`. False when the step must end: the animator was destroyed,
   // disabled or given another controller by a handler.
-  bool FirePending();
+  bool FirePending(int clip);
   const std::vector<AnimationEvent>& EventsOf(int clip) const;
   int ResolveLayer(std::string_view stateName, int layer, int* state) const;
   bool ShouldWarn(char kind, std::string_view name) const;  // first time for this controller
@@ -192,8 +193,10 @@ class Animator : public Behaviour {
   mutable std::array<int, kParameterBuckets> parameterBucket_{};
   mutable std::vector<ParameterKey> parameterKeys_;
   // Per clip: this animator's own copy of the clip's events once AddEvent touched it.
-  std::vector<std::unique_ptr<std::vector<AnimationEvent>>> eventOverrides_;
-  std::vector<AnimationEvent> pending_;  // events of the current step, copied so handlers may add more
+  // AddEvent makes a new list each time, so one being fired stays as it was.
+  std::vector<std::shared_ptr<const std::vector<AnimationEvent>>> eventOverrides_;
+  // The events of the current step, in the layer's list: the list is held while they fire.
+  std::vector<const AnimationEvent*> pending_;
   mutable bool warnedNoController_ = false;
   AnimatorSystem* system_ = nullptr;  // set while registered for steps
   std::size_t slot_ = 0;               // index in the system's list while registered

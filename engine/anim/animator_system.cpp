@@ -106,7 +106,7 @@ bool AnimatorSystem::Dispatch(const GameObject& target, const AnimationEvent& ev
     Behaviour* owner = h.owner.Get();
     if (!owner || !owner->isActiveAndEnabled() || !h.fn) continue;
     Animator::EventHandler fn = h.fn;  // the handler may replace itself while it runs
-    Scene::Guard(*owner, ev.functionName.c_str(), [&fn, &ev] { fn(ev); });
+    Scene::GuardCall(*owner, ev.functionName.c_str(), [&fn, &ev] { fn(ev); });
     auto cur = handlers_.find(key);
     if (cur == handlers_.end()) break;
     list = &cur->second;

@@ -167,6 +167,23 @@ TEST_F(AnimatorTest, EventJumpedOverSeveralTimesInOneFrameFiresForEachPass) {
   EXPECT_EQ(b.receiver->Count("Flap"), 4);
 }
 
+// A handler that adds events to the clip whose events are firing: the step still fires all it
+// found, the added ones fire from the next step on.
+TEST_F(AnimatorTest, EventsAddedByAHandlerFireFromTheNextStep) {
+  Body b = MakeBody();
+  int flaps = 0;
+  AnimationEvents::Register(*b.receiver, "Flap", [&](const AnimationEvent&) {
+    if (flaps++ < 2) b.animator->AddEvent("Flutter", 0.07f, "Grip");
+  });
+  b.animator->Play("Flutter");  // 0.1 s loop, event at 0.05 s
+  engine.Tick(0.3333f);         // passes 0.05, 0.15 and 0.25
+  EXPECT_EQ(flaps, 3);
+  EXPECT_EQ(b.receiver->Count("Grip"), 0);
+  engine.Tick(0.1f);  // 0.4333 passes 0.35, and 0.37 twice
+  EXPECT_EQ(flaps, 4);
+  EXPECT_EQ(b.receiver->Count("Grip"), 2);
+}
+
 TEST_F(AnimatorTest, PlayAtNormalisedTimeSkipsTheEventsBeforeIt) {
   struct Case {
     float start;
