@@ -90,6 +90,9 @@ class Animator : public Behaviour {
 
   // An empty snapshot (IsName false, times 0) for a missing layer or controller.
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  // The snapshot's IsName(stateName), and its normalizedTime into `normalizedTime` when that
+  // holds, with the same warnings; for checks made every frame, which need no snapshot.
+  bool CurrentStateIs(int layer, std::string_view stateName, float* normalizedTime = nullptr) const;
   int layerCount() const;
   // Index of the layer, or -1.
   int GetLayerIndex(std::string_view layerName) const;
@@ -151,6 +154,11 @@ class Animator : public Behaviour {
   [[gnu::cold, gnu::noinline]] void WarnNoLayer(int layer, const char* outcome) const;
   void Enter(int layer, int state, double time);
   void CacheState(std::size_t layer) const;  // the current state's figures into its LayerRuntime
+  static float NormalizedTime(const LayerRuntime& l) {
+    double n = l.time / l.length;
+    if (!l.loop && n > 1.0) n = 1.0;
+    return static_cast<float>(n);
+  }
   // Whether a transition may fire: false while the layer is settled on the same parameters.
   bool MayTransition(const LayerRuntime& l) const {
     return l.state >= 0 && !(l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_ &&
@@ -238,14 +246,18 @@ inline bool Animator::FindBool(std::string_view parameterName, bool* value) cons
   return true;
 }
 
-inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
-  if (!controller_ || state_ < 0) return false;
-  const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];
-  const std::string& s = layer.states[static_cast<std::size_t>(state_)].name;
+// The state's own name or its full path "Layer.State".
+inline bool IsStateName(const AnimatorLayer& layer, int state, std::string_view stateName) {
+  const std::string& s = layer.states[static_cast<std::size_t>(state)].name;
   if (SameText(stateName, s)) return true;
   const std::string& l = layer.name;
   return stateName.size() == l.size() + 1 + s.size() && stateName[l.size()] == '.' &&
          SameText(stateName.substr(0, l.size()), l) && SameText(stateName.substr(l.size() + 1), s);
+}
+
+inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
+  if (!controller_ || state_ < 0) return false;
+  return IsStateName(controller_->layers[static_cast<std::size_t>(layer_)], state_, stateName);
 }
 
 // In the header, as IsName: the game asks them for every runner on every frame.
@@ -258,12 +270,10 @@ inline AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const 
   }
   const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
   if (l.state < 0) return info;
-  double n = l.time / l.length;
-  if (!l.loop && n > 1.0) n = 1.0;
   info.controller_ = controller_;
   info.layer_ = layer;
   info.state_ = l.state;
-  info.normalizedTime = static_cast<float>(n);
+  info.normalizedTime = NormalizedTime(l);
   info.length = static_cast<float>(l.length);
   info.speed = static_cast<float>(l.speed);
   info.loop = l.loop;
@@ -279,6 +289,19 @@ inline void AnimatorMark::Set(const Animator& a, const TextKey& what) {
   animator_ = a.handle();
   changes_ = a.parameterChanges();
   what_ = what;
+}
+
+inline bool Animator::CurrentStateIs(int layer, std::string_view stateName, float* normalizedTime) const {
+  if (!Ready()) return false;
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) [[unlikely]] {
+    WarnNoLayer(layer, "");
+    return false;
+  }
+  const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  if (l.state < 0 || !IsStateName(controller_->layers[static_cast<std::size_t>(layer)], l.state, stateName))
+    return false;
+  if (normalizedTime) *normalizedTime = NormalizedTime(l);
+  return true;
 }
 
 // Event handlers for the animators on a behaviour's own object.

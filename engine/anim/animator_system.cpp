@@ -23,6 +23,7 @@ void AnimatorSystem::Unregister(Animator& a) {
   if (a.slot_ < animators_.size() && animators_[a.slot_] == &a) {
     if (stepping_) {
       animators_[a.slot_] = nullptr;  // compacted after the pass
+      holes_ = true;
     } else {
       // Swap-remove keeps unregistering O(1); stepping order is registration order only
       // until the first removal, which nothing relies on.
@@ -47,6 +48,8 @@ void AnimatorSystem::Animate() {
   for (std::size_t i = 0; i < n; ++i)
     if (Animator* a = animators_[i]) a->Step(dt);
   stepping_ = false;
+  if (!holes_) return;
+  holes_ = false;
   std::size_t w = 0;
   for (std::size_t i = 0; i < animators_.size(); ++i) {
     if (!animators_[i]) continue;

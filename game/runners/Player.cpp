@@ -35,8 +35,8 @@ constexpr const char* kRunToStopState = "Run To Stop";
 
 // The base layer plays the state and has not yet finished its first pass.
 bool PlaysFirstPass(const engine::Animator& animator, std::string_view stateName) {
-  const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
-  return info.IsName(stateName) && info.normalizedTime < 1.0f;
+  float normalizedTime = 0;
+  return animator.CurrentStateIs(0, stateName, &normalizedTime) && normalizedTime < 1.0f;
 }
 
 // Logged once per call site, runner and text (the fault path of the engine): one site names
@@ -194,7 +194,7 @@ void Player::Move() {
 void Player::SyncMoveToStopState() {
   if (!m_bMoveToStopState) return;
   const engine::Animator* a = m_kPlayerAnmator.Get();
-  if (!a || !a->GetCurrentAnimatorStateInfo(0).IsName(kRunToStopState)) m_bMoveToStopState = false;
+  if (!a || !a->CurrentStateIs(0, kRunToStopState)) m_bMoveToStopState = false;
 }
 
 bool Player::ChangeForward() {
@@ -417,15 +417,26 @@ void Player::NewMainPlayerExcuteStatue() {
 // ---------------------------------------------------------------------------------------------
 // Animation
 
-void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
+// Inline, as SetBoolIfNotPlaying: the runners ask for it every frame.
+inline engine::Animator& Player::BodyAnimator() {
+  if (engine::Animator* a = m_kPlayerAnmator.Get()) [[likely]] return *a;
+  return FindBodyAnimator();
+}
+
+// Inline, so a literal name's key is worked out where it is called.
+inline void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
   // Every runner, every frame: the animator is found once for both the check and the set, and
   // once the bool is up neither is needed again until some parameter of the animator changes.
   engine::Animator& animator = BodyAnimator();
-  const engine::TextKey key = engine::KeyOf(boolName);
-  if (m_kRaisedBool.Holds(animator, key)) return;
+  if (!m_kRaisedBool.Holds(animator, engine::KeyOf(boolName))) [[unlikely]]
+    RaiseBoolIfNotPlaying(animator, state, boolName);
+}
+
+void Player::RaiseBoolIfNotPlaying(engine::Animator& animator, std::string_view state, std::string_view boolName) {
   if (!PlaysFirstPass(animator, state)) animator.SetBool(boolName, true);
   bool up = false;
-  if (boolName.size() <= engine::kKeyedSize && animator.FindBool(boolName, &up) && up) m_kRaisedBool.Set(animator, key);
+  if (boolName.size() <= engine::kKeyedSize && animator.FindBool(boolName, &up) && up)
+    m_kRaisedBool.Set(animator, engine::KeyOf(boolName));
 }
 
 void Player::PlayAnimtion() {
@@ -555,8 +566,7 @@ float Player::GetClipLength(const engine::Ref<engine::Animator>& animator, const
   return controller ? controller->GetClipLength(clipName) : 0.0f;
 }
 
-engine::Animator& Player::BodyAnimator() {
-  if (engine::Animator* a = m_kPlayerAnmator.Get()) return *a;
+engine::Animator& Player::FindBodyAnimator() {
   m_kPlayerAnmator = m_kRorateBody->gameObject().GetComponent<engine::Animator>();
   return *m_kPlayerAnmator;
 }

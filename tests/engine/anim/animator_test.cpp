@@ -738,3 +738,27 @@ TEST_F(AnimatorTest, MarkHoldsUntilAParameterChangesOrTheAnimatorStartsAgain) {
   EXPECT_FALSE(b.animator->FindBool("idle", &value)) << "not running: nothing to read";
   EXPECT_TRUE(Debug::Sink().Entries().empty());
 }
+
+// The per-frame state check answers as the snapshot does, for every way of naming a state, on
+// both layers, past the end of a clip and on a layer that does not exist (warned about once).
+TEST_F(AnimatorTest, CurrentStateCheckAnswersAsTheSnapshot) {
+  Body b = MakeBody();
+  b.animator->Play("Smile", "Face", 0.25f);
+  const char* names[] = {"Idle", "Running", "Land", "Base Layer.Land", "Face.Land", "Smile", "Face.Smile",
+                         "Base Layer.Smile", "Base Layer", "", "Lan", "Base Layer.Lan"};
+  for (float t : {0.0f, 0.5f, 1.7f}) {
+    b.animator->Play("Land", "Base Layer", t);  // 0.5 s, not looping: stays at 1 past the end
+    for (int layer : {0, 1, 2}) {
+      for (const char* name : names) {
+        const AnimatorStateInfo info = b.animator->GetCurrentAnimatorStateInfo(layer);
+        float n = -1;
+        const bool is = b.animator->CurrentStateIs(layer, name, &n);
+        EXPECT_EQ(is, info.IsName(name)) << layer << " " << name << " at " << t;
+        if (is) EXPECT_EQ(n, info.normalizedTime) << layer << " " << name << " at " << t;
+        else EXPECT_EQ(n, -1.0f) << "left as it was";
+      }
+    }
+  }
+  EXPECT_TRUE(b.animator->CurrentStateIs(0, "Land"));
+  EXPECT_EQ(Debug::Sink().Count("has no layer 2"), 1u);
+}
