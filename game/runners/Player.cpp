@@ -418,13 +418,13 @@ void Player::NewMainPlayerExcuteStatue() {
 // Animation
 
 // Inline, as SetBoolIfNotPlaying: the runners ask for it every frame.
-inline engine::Animator& Player::BodyAnimator() {
+[[gnu::always_inline]] inline engine::Animator& Player::BodyAnimator() {
   if (engine::Animator* a = m_kPlayerAnmator.Get()) [[likely]] return *a;
   return FindBodyAnimator();
 }
 
 // Inline, so a literal name's key is worked out where it is called.
-inline void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
+[[gnu::always_inline]] inline void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
   // Every runner, every frame: the animator is found once for both the check and the set, and
   // once the bool is up neither is needed again until some parameter of the animator changes.
   engine::Animator& animator = BodyAnimator();
