@@ -440,9 +440,7 @@ void Player::RaiseBoolIfNotPlaying(engine::Animator& animator, std::string_view 
 }
 
 void Player::PlayAnimtion() {
-  const float dt = engine::Time::deltaTime();
-  engine::Transform& self = transform();
-
+  // Every runner, every frame; the frame time and the transform only where a state moves it.
   if (engine::Animator* animator = m_kPlayerAnmator.Get())
     animator->SetSpeed(kNowRoleExcuteState == RoleExcuteState::IDLE && m_kWalkForwardType == WalkForwardType::Down ? 0.0f
                                                                                                                   : 1.0f);
@@ -483,10 +481,13 @@ void Player::PlayAnimtion() {
       }
       break;
     case RoleExcuteState::RUN: SetBoolIfNotPlaying("Running", "run"); break;
-    case RoleExcuteState::JUMP:
+    case RoleExcuteState::JUMP: {
       m_kPlayerAnmator->SetBool("jumpUp", true);
+      engine::Transform& self = transform();
+      const float dt = engine::Time::deltaTime();
       self.Translate((m_vCurrentForwardPos - self.position()) * m_speed * dt, engine::Space::World);
       break;
+    }
     case RoleExcuteState::HIDE: m_kPlayerAnmator->SetBool("hide", true); break;
     case RoleExcuteState::DANCE:
       SetBoolIfNotPlaying("Idle", "idle");
@@ -498,17 +499,18 @@ void Player::PlayAnimtion() {
     case RoleExcuteState::JUMPTOCAR: {
       m_kPlayerAnmator->Play("Jumping Up");
       const Vector3 car = m_kGameEntrance->KEndJumpToCarPositionTra()->position();
-      self.Translate((car - self.position()) * m_speed * dt, engine::Space::World);
+      engine::Transform& self = transform();
+      self.Translate((car - self.position()) * m_speed * engine::Time::deltaTime(), engine::Space::World);
       break;
     }
     case RoleExcuteState::WALK_START_POS:
     case RoleExcuteState::Walk_TO_JUMP_POS:
       SetBoolIfNotPlaying("Running", "run");
-      self.Translate(Vector3::left() * (m_speed * dt), engine::Space::World);
+      transform().Translate(Vector3::left() * (m_speed * engine::Time::deltaTime()), engine::Space::World);
       break;
     case RoleExcuteState::BeCatch:
       SetBoolIfNotPlaying("Running", "run");
-      self.Translate(Vector3::left() * (m_speed * 0.5f * dt), engine::Space::World);
+      transform().Translate(Vector3::left() * (m_speed * 0.5f * engine::Time::deltaTime()), engine::Space::World);
       break;
     default: break;  // NULL, CHECK, ATTACK, ESCAPE
   }
