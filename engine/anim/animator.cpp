@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/animator_system.h"
 #include "engine/anim/text_key.h"
@@ -16,6 +17,7 @@ constexpr double kEmptyStateLength = 1.0;  // seconds, as the commercial engine'
 // passes in one step the earliest are skipped, so a tiny clip at a high speed cannot stall.
 constexpr long long kMaxLoopPassesPerStep = 100;
 constexpr float kMaxNormalizedTime = 1e6f;
+constexpr double kExitTimeMargin = 1e-9;  // relative
 
 double StateLength(const AnimatorController& c, const AnimatorState& s) {
   return s.clip >= 0 ? static_cast<double>(c.animationClips[static_cast<std::size_t>(s.clip)].length)
@@ -61,6 +63,7 @@ void Animator::OnDisable() {
   if (system_) system_->Unregister(*this);
   // A re-activated animator starts again from the controller's defaults.
   initialised_ = false;
+  ++parameterChanges_;
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -74,6 +77,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
   controller_ = std::move(controller);
   eventOverrides_.clear();
   initialised_ = false;
+  ++parameterChanges_;
   warnedNoController_ = false;
 }
 
@@ -116,6 +120,7 @@ void Animator::ResetRuntime() const {
   }
   IndexController();
   initialised_ = true;
+  ++parameterChanges_;
   for (std::size_t i = 0; i < layers_.size(); ++i) CacheState(i);
 }
 
@@ -220,10 +225,12 @@ int Animator::ResolveLayer(std::string_view stateName, int layer, int* state) co
 
 void Animator::Enter(int layer, int state, double time) {
   LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  // Entering the state it is in again (a pose replayed every frame) keeps what the last try
+  // found: any time reaches the same exit times, none past them holds on these parameters.
+  l.settled = l.settled && l.state == state;
   l.state = state;
   l.time = time;
   l.fresh = true;
-  l.settled = false;
   CacheState(static_cast<std::size_t>(layer));
 }
 
@@ -231,6 +238,7 @@ void Animator::CacheState(std::size_t layer) const {
   LayerRuntime& l = layers_[layer];
   if (l.state < 0) {
     l.events = nullptr;
+    l.clip = -1;
     return;
   }
   const AnimatorState& st = controller_->layers[layer].states[static_cast<std::size_t>(l.state)];
@@ -238,6 +246,7 @@ void Animator::CacheState(std::size_t layer) const {
   l.length = StateLength(*controller_, st);
   l.speed = static_cast<double>(st.speed);
   l.events = st.clip >= 0 ? &EventsOf(st.clip) : nullptr;
+  l.clip = st.clip;
 }
 
 void Animator::Play(std::string_view stateName, int layer) {
@@ -289,14 +298,15 @@ void Animator::AddEvent(std::string_view clipName, float time, std::string funct
     if (clips[ci].name != clipName) continue;
     found = true;
     if (eventOverrides_.size() < clips.size()) eventOverrides_.resize(clips.size());
-    if (!eventOverrides_[ci]) eventOverrides_[ci] = std::make_unique<std::vector<AnimationEvent>>(clips[ci].events);
-    auto& list = *eventOverrides_[ci];
+    auto copy = std::make_shared<std::vector<AnimationEvent>>(eventOverrides_[ci] ? *eventOverrides_[ci] : clips[ci].events);
+    auto& list = *copy;
     AnimationEvent ev{Mathf::Clamp(std::isnan(time) ? 0.0f : time, 0.0f, clips[ci].length), functionName,
                       stringParameter};
     // After events of the same time, so they fire in the order they were added.
     auto at = std::upper_bound(list.begin(), list.end(), ev.time,
                                [](float t, const AnimationEvent& e) { return t < e.time; });
     list.insert(at, std::move(ev));
+    eventOverrides_[ci] = std::move(copy);
   }
   // A layer in one of those clips reads its events from the new copy.
   if (found)
@@ -314,17 +324,18 @@ void Animator::EvaluateTransitions(std::size_t layer) {
   LayerRuntime& l = layers_[layer];
   const std::size_t slot = layerStates_[layer] + static_cast<std::size_t>(l.state);
   const std::uint32_t begin = stateCandidates_[slot], end = stateCandidates_[slot + 1];
-  if (begin == end) return;
   const AnimatorLayer& def = controller_->layers[layer];
   double n = l.time / l.length;
   if (!l.loop) n = std::min(n, 1.0);
   // Transitions from any state come first, as in the commercial engine; they never re-enter
   // the state that is already current, which would restart it on every update.
-  bool timed = false;
+  double nextExit = std::numeric_limits<double>::infinity();  // normalised
   for (std::uint32_t k = begin; k < end; ++k) {
     const AnimatorTransition& t = def.transitions[candidates_[k]];
-    timed = timed || t.hasExitTime;
-    if (t.hasExitTime && n < static_cast<double>(t.exitTime)) continue;
+    if (t.hasExitTime && n < static_cast<double>(t.exitTime)) {
+      nextExit = std::min(nextExit, static_cast<double>(t.exitTime));
+      continue;
+    }
     bool holds = true;
     for (const AnimatorCondition& c : t.conditions)
       if ((params_[static_cast<std::size_t>(c.parameter)] != 0) != c.value) {
@@ -336,9 +347,15 @@ void Animator::EvaluateTransitions(std::size_t layer) {
       return;
     }
   }
-  l.settled = !timed;
+  // A transition that does not hold now can hold later only once the parameters change, or
+  // once the state's time reaches its exit time. That time is taken a hair early: it is
+  // compared in seconds, the exit time in normalised time.
+  l.settled = true;
   l.settledBits = paramBits_;
   l.settledVersion = paramVersion_;
+  l.settledUntil = nextExit == std::numeric_limits<double>::infinity()
+                       ? nextExit
+                       : nextExit * l.length * (1.0 - kExitTimeMargin);
 }
 
 void Animator::CollectEvents(const LayerRuntime& l, double from, double to, bool inclusive) {
@@ -348,7 +365,7 @@ void Animator::CollectEvents(const LayerRuntime& l, double from, double to, bool
   auto inWindow = [&](double t) { return (t > from || (inclusive && t == from)) && t <= to; };
   if (!l.loop) {
     for (const AnimationEvent& ev : events)
-      if (inWindow(static_cast<double>(ev.time))) pending_.push_back(ev);
+      if (inWindow(static_cast<double>(ev.time))) pending_.push_back(&ev);
     return;
   }
   long long k0 = static_cast<long long>(std::floor(from / len));
@@ -358,17 +375,21 @@ void Animator::CollectEvents(const LayerRuntime& l, double from, double to, bool
   for (long long k = k0; k <= k1; ++k) {
     const double base = static_cast<double>(k) * len;
     for (const AnimationEvent& ev : events)
-      if (inWindow(base + static_cast<double>(ev.time))) pending_.push_back(ev);
+      if (inWindow(base + static_cast<double>(ev.time))) pending_.push_back(&ev);
   }
 }
 
-bool Animator::FirePending() {
-  // Handlers may swap the controller or destroy this animator: hold what the warnings name.
+bool Animator::FirePending(int clip) {
+  // Handlers may swap the controller, add events or destroy this animator: hold what the
+  // warnings name and the lists the events are in.
   AnimatorSystem& sys = system_ ? *system_ : AnimatorSystem::Current();
   const Ref<Animator> self(this);
   const std::shared_ptr<const AnimatorController> controller = controller_;
+  const auto ci = static_cast<std::size_t>(clip);
+  const std::shared_ptr<const std::vector<AnimationEvent>> events =
+      ci < eventOverrides_.size() ? eventOverrides_[ci] : nullptr;
   for (std::size_t e = 0; e < pending_.size(); ++e) {
-    const AnimationEvent& ev = pending_[e];
+    const AnimationEvent& ev = *pending_[e];
     bool known = sys.Dispatch(gameObject(), ev);
     if (!self.Get()) return false;  // destroyed at once by a handler (tools only)
     if (!known && ShouldWarn('e', ev.functionName))
@@ -402,7 +423,7 @@ void Animator::Step(float dt) {
     l->time = to;
     if (!l->events || l->events->empty() || (to <= from && !inclusive)) continue;
     CollectEvents(*l, from, to, inclusive);
-    if (!pending_.empty() && !FirePending()) return;
+    if (!pending_.empty() && !FirePending(l->clip)) return;
   }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/animator_mark.h"
 #include "engine/anim/text_key.h"
 #include "engine/core/component.h"
 
@@ -68,6 +69,13 @@ class Animator : public Behaviour {
 
   void SetBool(std::string_view parameterName, bool value);
   bool GetBool(std::string_view parameterName) const;  // false for an unknown name
+  // The bool's value into `value`, without a warning and without starting a runtime that is
+  // due to reset: false when there is no such parameter or the runtime is not running.
+  bool FindBool(std::string_view parameterName, bool* value) const;
+  // Moves whenever a parameter changes value or the parameters are due to go back to the
+  // controller's defaults (a new controller, or disabled): a caller that reads the same figure
+  // as after its own SetBool knows the values are as that call left them.
+  std::uint64_t parameterChanges() const { return parameterChanges_; }
 
   // Switches to the state at once, without a transition. Without a time, playing the state
   // that is already current in its layer does nothing (it is not restarted); otherwise the state
@@ -82,6 +90,9 @@ class Animator : public Behaviour {
 
   // An empty snapshot (IsName false, times 0) for a missing layer or controller.
   AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  // The snapshot's IsName(stateName), and its normalizedTime into `normalizedTime` when that
+  // holds, with the same warnings; for checks made every frame, which need no snapshot.
+  bool CurrentStateIs(int layer, std::string_view stateName, float* normalizedTime = nullptr) const;
   int layerCount() const;
   // Index of the layer, or -1.
   int GetLayerIndex(std::string_view layerName) const;
@@ -118,12 +129,14 @@ class Animator : public Behaviour {
     double length = 0;  // seconds
     double speed = 0;
     const std::vector<AnimationEvent>* events = nullptr;  // null for an empty state
-    // No transition can fire until the state or a parameter changes: none held at the last
-    // try (with the parameters as they are in settledBits/settledVersion), and none of the
-    // state's waits for an exit time.
+    int clip = -1;
+    // No transition can fire until the state or a parameter changes, or the state's time
+    // reaches settledUntil: none held at the last try (with the parameters as they are in
+    // settledBits/settledVersion), and the next exit time waited for is no earlier.
     bool settled = false;
     std::uint64_t settledBits = 0;
     std::uint64_t settledVersion = 0;
+    double settledUntil = 0;  // seconds into the state
   };
 
   // Has a controller (initialising lazily); warns once when it has none.
@@ -141,16 +154,22 @@ class Animator : public Behaviour {
   [[gnu::cold, gnu::noinline]] void WarnNoLayer(int layer, const char* outcome) const;
   void Enter(int layer, int state, double time);
   void CacheState(std::size_t layer) const;  // the current state's figures into its LayerRuntime
+  static float NormalizedTime(const LayerRuntime& l) {
+    double n = l.time / l.length;
+    if (!l.loop && n > 1.0) n = 1.0;
+    return static_cast<float>(n);
+  }
   // Whether a transition may fire: false while the layer is settled on the same parameters.
   bool MayTransition(const LayerRuntime& l) const {
-    return l.state >= 0 && !(l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_);
+    return l.state >= 0 && !(l.settled && l.settledBits == paramBits_ && l.settledVersion == paramVersion_ &&
+                             l.time < l.settledUntil);
   }
   void EvaluateTransitions(std::size_t layer);
   // This step's events of the layer's state between the two times, into pending_.
   void CollectEvents(const LayerRuntime& l, double from, double to, bool inclusive);
-  // Calls the handlers of pending_. False when the step must end: the animator was destroyed,
+  // Calls the handlers of pending_, events of `clip`. False when the step must end: the animator was destroyed,
   // disabled or given another controller by a handler.
-  bool FirePending();
+  bool FirePending(int clip);
   const std::vector<AnimationEvent>& EventsOf(int clip) const;
   int ResolveLayer(std::string_view stateName, int layer, int* state) const;
   bool ShouldWarn(char kind, std::string_view name) const;  // first time for this controller
@@ -164,6 +183,7 @@ class Animator : public Behaviour {
   // together they tell whether the parameters are back to where a layer settled.
   mutable std::uint64_t paramBits_ = 0;
   mutable std::uint64_t paramVersion_ = 0;
+  mutable std::uint64_t parameterChanges_ = 0;
   // Made from the controller when the runtime resets, so a new controller gets new ones.
   // Per layer and state, the transitions that can leave it, in the order they are tried:
   // those from any state (less those into it), then its own.
@@ -181,8 +201,10 @@ class Animator : public Behaviour {
   mutable std::array<int, kParameterBuckets> parameterBucket_{};
   mutable std::vector<ParameterKey> parameterKeys_;
   // Per clip: this animator's own copy of the clip's events once AddEvent touched it.
-  std::vector<std::unique_ptr<std::vector<AnimationEvent>>> eventOverrides_;
-  std::vector<AnimationEvent> pending_;  // events of the current step, copied so handlers may add more
+  // AddEvent makes a new list each time, so one being fired stays as it was.
+  std::vector<std::shared_ptr<const std::vector<AnimationEvent>>> eventOverrides_;
+  // The events of the current step, in the layer's list: the list is held while they fire.
+  std::vector<const AnimationEvent*> pending_;
   mutable bool warnedNoController_ = false;
   AnimatorSystem* system_ = nullptr;  // set while registered for steps
   std::size_t slot_ = 0;               // index in the system's list while registered
@@ -213,16 +235,29 @@ inline void Animator::SetBool(std::string_view parameterName, bool value) {
   param = value ? 1 : 0;
   if (i < 64) paramBits_ ^= std::uint64_t{1} << i;
   else ++paramVersion_;
+  ++parameterChanges_;
 }
 
-inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
-  if (!controller_ || state_ < 0) return false;
-  const AnimatorLayer& layer = controller_->layers[static_cast<std::size_t>(layer_)];
-  const std::string& s = layer.states[static_cast<std::size_t>(state_)].name;
+inline bool Animator::FindBool(std::string_view parameterName, bool* value) const {
+  if (!initialised_ || !controller_) return false;
+  const int i = ParameterIndex(parameterName);
+  if (i < 0) return false;
+  *value = params_[static_cast<std::size_t>(i)] != 0;
+  return true;
+}
+
+// The state's own name or its full path "Layer.State".
+inline bool IsStateName(const AnimatorLayer& layer, int state, std::string_view stateName) {
+  const std::string& s = layer.states[static_cast<std::size_t>(state)].name;
   if (SameText(stateName, s)) return true;
   const std::string& l = layer.name;
   return stateName.size() == l.size() + 1 + s.size() && stateName[l.size()] == '.' &&
          SameText(stateName.substr(0, l.size()), l) && SameText(stateName.substr(l.size() + 1), s);
+}
+
+inline bool AnimatorStateInfo::IsName(std::string_view stateName) const {
+  if (!controller_ || state_ < 0) return false;
+  return IsStateName(controller_->layers[static_cast<std::size_t>(layer_)], state_, stateName);
 }
 
 // In the header, as IsName: the game asks them for every runner on every frame.
@@ -235,16 +270,38 @@ inline AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const 
   }
   const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
   if (l.state < 0) return info;
-  double n = l.time / l.length;
-  if (!l.loop && n > 1.0) n = 1.0;
   info.controller_ = controller_;
   info.layer_ = layer;
   info.state_ = l.state;
-  info.normalizedTime = static_cast<float>(n);
+  info.normalizedTime = NormalizedTime(l);
   info.length = static_cast<float>(l.length);
   info.speed = static_cast<float>(l.speed);
   info.loop = l.loop;
   return info;
+}
+
+inline bool AnimatorMark::Holds(const Animator& a, const TextKey& what) const {
+  return a.parameterChanges() == changes_ && a.handle() == animator_ && what.size == what_.size &&
+         what.head == what_.head && what.tail == what_.tail;
+}
+
+inline void AnimatorMark::Set(const Animator& a, const TextKey& what) {
+  animator_ = a.handle();
+  changes_ = a.parameterChanges();
+  what_ = what;
+}
+
+inline bool Animator::CurrentStateIs(int layer, std::string_view stateName, float* normalizedTime) const {
+  if (!Ready()) return false;
+  if (layer < 0 || layer >= static_cast<int>(layers_.size())) [[unlikely]] {
+    WarnNoLayer(layer, "");
+    return false;
+  }
+  const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
+  if (l.state < 0 || !IsStateName(controller_->layers[static_cast<std::size_t>(layer)], l.state, stateName))
+    return false;
+  if (normalizedTime) *normalizedTime = NormalizedTime(l);
+  return true;
 }
 
 // Event handlers for the animators on a behaviour's own object.

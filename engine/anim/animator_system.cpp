@@ -23,6 +23,7 @@ void AnimatorSystem::Unregister(Animator& a) {
   if (a.slot_ < animators_.size() && animators_[a.slot_] == &a) {
     if (stepping_) {
       animators_[a.slot_] = nullptr;  // compacted after the pass
+      holes_ = true;
     } else {
       // Swap-remove keeps unregistering O(1); stepping order is registration order only
       // until the first removal, which nothing relies on.
@@ -47,6 +48,8 @@ void AnimatorSystem::Animate() {
   for (std::size_t i = 0; i < n; ++i)
     if (Animator* a = animators_[i]) a->Step(dt);
   stepping_ = false;
+  if (!holes_) return;
+  holes_ = false;
   std::size_t w = 0;
   for (std::size_t i = 0; i < animators_.size(); ++i) {
     if (!animators_[i]) continue;
@@ -106,7 +109,7 @@ bool AnimatorSystem::Dispatch(const GameObject& target, const AnimationEvent& ev
     Behaviour* owner = h.owner.Get();
     if (!owner || !owner->isActiveAndEnabled() || !h.fn) continue;
     Animator::EventHandler fn = h.fn;  // the handler may replace itself while it runs
-    Scene::Guard(*owner, ev.functionName.c_str(), [&fn, &ev] { fn(ev); });
+    Scene::GuardCall(*owner, ev.functionName.c_str(), [&fn, &ev] { fn(ev); });
     auto cur = handlers_.find(key);
     if (cur == handlers_.end()) break;
     list = &cur->second;

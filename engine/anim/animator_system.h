@@ -54,6 +54,7 @@ class AnimatorSystem final : public Subsystem {
 
   std::vector<Animator*> animators_;  // null slots while stepping; compacted after
   bool stepping_ = false;
+  bool holes_ = false;  // some slot was nulled while stepping
   std::unordered_map<std::uint64_t, std::vector<Handler>> handlers_;
   std::size_t registrationsSincePrune_ = 0;
   // Names warned about, per controller and kind ('p'arameter, 's'tate, 'l'ayer, 'e'vent, 'c'lip).

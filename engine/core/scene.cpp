@@ -247,14 +247,16 @@ void Scene::RunTasks(float dt) {
   std::size_t n = tasks_.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (!tasks_[i].fn) continue;
+    tasks_[i].remaining -= dt;
+    if (tasks_[i].remaining > 0) continue;
+    // Destroying a behaviour stops its tasks; the owner is looked up only when one is due, for
+    // an owner that went some other way.
     Behaviour* owner = tasks_[i].owner.Get();
     if (!owner) {
       tasks_[i].fn = nullptr;
       tasksStopped_ = true;
       continue;
     }
-    tasks_[i].remaining -= dt;
-    if (tasks_[i].remaining > 0) continue;
     std::function<void()> fn = tasks_[i].fn;  // the task may stop itself or add tasks
     if (tasks_[i].repeat >= 0) tasks_[i].remaining += std::max(tasks_[i].repeat, 0.0f);
     else {

@@ -427,8 +427,17 @@ void PoliceAI::OnAnimatorUpdate() {
     default: break;
   }
   // Every guard, every frame: each parameter is set once to where clearing them all and raising
-  // one would leave it; transitions only look at the values after both.
-  for (std::size_t i = 0; i < kNoParameter; ++i) a->SetBool(kGuardParameters[i], i == on);
+  // one would leave it; transitions only look at the values after both. Once they stand so,
+  // nothing is set again until the raised one or some parameter of the animator changes.
+  const engine::TextKey key = engine::KeyOf(on < kNoParameter ? kGuardParameters[on] : std::string_view{});
+  if (m_kRaisedParameter.Holds(*a, key)) return;
+  bool all = true;
+  for (std::size_t i = 0; i < kNoParameter; ++i) {
+    a->SetBool(kGuardParameters[i], i == on);
+    bool value = false;
+    all = a->FindBool(kGuardParameters[i], &value) && all;
+  }
+  if (all) m_kRaisedParameter.Set(*a, key);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator_mark.h"
 #include "engine/core/core.h"
 #include "engine/tween/tween.h"
 #include "game/flow/GameEnums.h"
@@ -135,6 +136,7 @@ class PoliceAI : public AIBase {
   engine::Tween m_specialCheckTween;          // the running sweep
   bool isExcute = false;                      // this look-around's sweep has started
   std::vector<int> seeds;
+  engine::AnimatorMark m_kRaisedParameter;    // the parameter OnAnimatorUpdate last left raised
 };
 
 #include "game/NoNullMacro.h"

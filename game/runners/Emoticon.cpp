@@ -65,16 +65,17 @@ void Emoticon::ShowPoliceEmoticon() {
 }
 
 void Emoticon::Update() {
-  // Every runner, every frame: each reference is resolved once.
+  // Every runner, every frame: each reference is resolved once, and the guard first, as most
+  // bubbles have none to be nervous of (each check only returns, so their order is free).
+  if (IsPolice) return;
+  const engine::GameObject* police = NowPolice.Get();
+  if (!police) return;
   const Player* player = m_Player.Get();
   const GameEntrance* game = player ? player->m_kGameEntrance.Get() : nullptr;
   if (!game) return;
-  if (IsPolice) return;
   if (game->m_kGameStatue != GameStatueType::PLAY) return;
   const RoleExcuteState state = player->KNowRoleExcuteState();
   if (state == RoleExcuteState::CATCH || state == RoleExcuteState::DIE) return;
-  const engine::GameObject* police = NowPolice.Get();
-  if (!police) return;
   nowtime += engine::Time::deltaTime();
   if (nowtime < NextUpdateTime) return;
   nowtime = 0;

@@ -35,8 +35,8 @@ constexpr const char* kRunToStopState = "Run To Stop";
 
 // The base layer plays the state and has not yet finished its first pass.
 bool PlaysFirstPass(const engine::Animator& animator, std::string_view stateName) {
-  const engine::AnimatorStateInfo info = animator.GetCurrentAnimatorStateInfo(0);
-  return info.IsName(stateName) && info.normalizedTime < 1.0f;
+  float normalizedTime = 0;
+  return animator.CurrentStateIs(0, stateName, &normalizedTime) && normalizedTime < 1.0f;
 }
 
 // Logged once per call site, runner and text (the fault path of the engine): one site names
@@ -194,7 +194,7 @@ void Player::Move() {
 void Player::SyncMoveToStopState() {
   if (!m_bMoveToStopState) return;
   const engine::Animator* a = m_kPlayerAnmator.Get();
-  if (!a || !a->GetCurrentAnimatorStateInfo(0).IsName(kRunToStopState)) m_bMoveToStopState = false;
+  if (!a || !a->CurrentStateIs(0, kRunToStopState)) m_bMoveToStopState = false;
 }
 
 bool Player::ChangeForward() {
@@ -417,16 +417,30 @@ void Player::NewMainPlayerExcuteStatue() {
 // ---------------------------------------------------------------------------------------------
 // Animation
 
-void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
-  // Every runner, every frame: the animator is found once for both the check and the set.
+// Inline, as SetBoolIfNotPlaying: the runners ask for it every frame.
+[[gnu::always_inline]] inline engine::Animator& Player::BodyAnimator() {
+  if (engine::Animator* a = m_kPlayerAnmator.Get()) [[likely]] return *a;
+  return FindBodyAnimator();
+}
+
+// Inline, so a literal name's key is worked out where it is called.
+[[gnu::always_inline]] inline void Player::SetBoolIfNotPlaying(std::string_view state, std::string_view boolName) {
+  // Every runner, every frame: the animator is found once for both the check and the set, and
+  // once the bool is up neither is needed again until some parameter of the animator changes.
   engine::Animator& animator = BodyAnimator();
+  if (!m_kRaisedBool.Holds(animator, engine::KeyOf(boolName))) [[unlikely]]
+    RaiseBoolIfNotPlaying(animator, state, boolName);
+}
+
+void Player::RaiseBoolIfNotPlaying(engine::Animator& animator, std::string_view state, std::string_view boolName) {
   if (!PlaysFirstPass(animator, state)) animator.SetBool(boolName, true);
+  bool up = false;
+  if (boolName.size() <= engine::kKeyedSize && animator.FindBool(boolName, &up) && up)
+    m_kRaisedBool.Set(animator, engine::KeyOf(boolName));
 }
 
 void Player::PlayAnimtion() {
-  const float dt = engine::Time::deltaTime();
-  engine::Transform& self = transform();
-
+  // Every runner, every frame; the frame time and the transform only where a state moves it.
   if (engine::Animator* animator = m_kPlayerAnmator.Get())
     animator->SetSpeed(kNowRoleExcuteState == RoleExcuteState::IDLE && m_kWalkForwardType == WalkForwardType::Down ? 0.0f
                                                                                                                   : 1.0f);
@@ -467,10 +481,13 @@ void Player::PlayAnimtion() {
       }
       break;
     case RoleExcuteState::RUN: SetBoolIfNotPlaying("Running", "run"); break;
-    case RoleExcuteState::JUMP:
+    case RoleExcuteState::JUMP: {
       m_kPlayerAnmator->SetBool("jumpUp", true);
+      engine::Transform& self = transform();
+      const float dt = engine::Time::deltaTime();
       self.Translate((m_vCurrentForwardPos - self.position()) * m_speed * dt, engine::Space::World);
       break;
+    }
     case RoleExcuteState::HIDE: m_kPlayerAnmator->SetBool("hide", true); break;
     case RoleExcuteState::DANCE:
       SetBoolIfNotPlaying("Idle", "idle");
@@ -482,17 +499,18 @@ void Player::PlayAnimtion() {
     case RoleExcuteState::JUMPTOCAR: {
       m_kPlayerAnmator->Play("Jumping Up");
       const Vector3 car = m_kGameEntrance->KEndJumpToCarPositionTra()->position();
-      self.Translate((car - self.position()) * m_speed * dt, engine::Space::World);
+      engine::Transform& self = transform();
+      self.Translate((car - self.position()) * m_speed * engine::Time::deltaTime(), engine::Space::World);
       break;
     }
     case RoleExcuteState::WALK_START_POS:
     case RoleExcuteState::Walk_TO_JUMP_POS:
       SetBoolIfNotPlaying("Running", "run");
-      self.Translate(Vector3::left() * (m_speed * dt), engine::Space::World);
+      transform().Translate(Vector3::left() * (m_speed * engine::Time::deltaTime()), engine::Space::World);
       break;
     case RoleExcuteState::BeCatch:
       SetBoolIfNotPlaying("Running", "run");
-      self.Translate(Vector3::left() * (m_speed * 0.5f * dt), engine::Space::World);
+      transform().Translate(Vector3::left() * (m_speed * 0.5f * engine::Time::deltaTime()), engine::Space::World);
       break;
     default: break;  // NULL, CHECK, ATTACK, ESCAPE
   }
@@ -550,8 +568,7 @@ float Player::GetClipLength(const engine::Ref<engine::Animator>& animator, const
   return controller ? controller->GetClipLength(clipName) : 0.0f;
 }
 
-engine::Animator& Player::BodyAnimator() {
-  if (engine::Animator* a = m_kPlayerAnmator.Get()) return *a;
+engine::Animator& Player::FindBodyAnimator() {
   m_kPlayerAnmator = m_kRorateBody->gameObject().GetComponent<engine::Animator>();
   return *m_kPlayerAnmator;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animator_mark.h"
 #include "engine/core/core.h"
 #include "engine/tween/tween.h"
 #include "game/flow/GameEnums.h"
@@ -191,9 +192,12 @@ class Player final : public engine::Behaviour {
   // More than m_MaxHideBoxCount hide spots ahead of the main runner.
   bool IsTooFarAhead();
   void SetBoolIfNotPlaying(std::string_view state, std::string_view boolName);
+  void RaiseBoolIfNotPlaying(engine::Animator& animator, std::string_view state, std::string_view boolName);
   // The runner's animator, taken from m_kRorateBody first when it has none yet; a missing one
   // throws MissingReference.
   engine::Animator& BodyAnimator();
+  engine::Animator& FindBodyAnimator();  // BodyAnimator's lookup when the runner has none
+  engine::AnimatorMark m_kRaisedBool;  // the bool SetBoolIfNotPlaying last found up
   // The animator drops the end event of a run-to-stop it leaves early (re-touch, body switch,
   // halt, capture), so the flag is re-read from the animator: it holds only while that state
   // plays.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,23 @@ TEST_F(AnimatorTest, EventJumpedOverSeveralTimesInOneFrameFiresForEachPass) {
   EXPECT_EQ(b.receiver->Count("Flap"), 3);
   engine.Tick(0.05f);  // 0.3833 passes 0.35
   EXPECT_EQ(b.receiver->Count("Flap"), 4);
+}
+
+// A handler that adds events to the clip whose events are firing: the step still fires all it
+// found, the added ones fire from the next step on.
+TEST_F(AnimatorTest, EventsAddedByAHandlerFireFromTheNextStep) {
+  Body b = MakeBody();
+  int flaps = 0;
+  AnimationEvents::Register(*b.receiver, "Flap", [&](const AnimationEvent&) {
+    if (flaps++ < 2) b.animator->AddEvent("Flutter", 0.07f, "Grip");
+  });
+  b.animator->Play("Flutter");  // 0.1 s loop, event at 0.05 s
+  engine.Tick(0.3333f);         // passes 0.05, 0.15 and 0.25
+  EXPECT_EQ(flaps, 3);
+  EXPECT_EQ(b.receiver->Count("Grip"), 0);
+  engine.Tick(0.1f);  // 0.4333 passes 0.35, and 0.37 twice
+  EXPECT_EQ(flaps, 4);
+  EXPECT_EQ(b.receiver->Count("Grip"), 2);
 }
 
 TEST_F(AnimatorTest, PlayAtNormalisedTimeSkipsTheEventsBeforeIt) {
@@ -676,4 +694,71 @@ TEST_F(AnimatorTest, TransitionOnALateParameterIsTriedWhenItChanges) {
   b.animator->SetBool("p69", true);
   engine.Tick(0.05f);
   EXPECT_EQ(StateOf(*b.animator), "Running");
+}
+
+// A caller's mark of the values it left holds while nothing could have moved them: the same
+// animator, no parameter changed since, the same name. FindBool reads without a warning.
+TEST_F(AnimatorTest, MarkHoldsUntilAParameterChangesOrTheAnimatorStartsAgain) {
+  Body b = MakeBody();
+  Body other = MakeBody("Other");
+  const TextKey run = KeyOf("run");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"a step", [&] { engine.Tick(0.05f); }, true},
+      {"the value it has", [&] { b.animator->SetBool("run", true); }, true},
+      {"another animator's parameter", [&] { other.animator->SetBool("becatch", true); }, true},
+      {"an unknown parameter", [&] { b.animator->SetBool("nope", true); }, true},
+      {"another parameter", [&] { b.animator->SetBool("becatch", !b.animator->GetBool("becatch")); }, false},
+      {"changed and back", [&] { b.animator->SetBool("run", false); b.animator->SetBool("run", true); }, false},
+      {"deactivated and back", [&] { b.go->SetActive(false); b.go->SetActive(true); }, false},
+      {"the same controller again", [&] { b.animator->SetController(controller); }, false},
+  };
+  for (const Case& c : cases) {
+    b.animator->SetBool("run", true);
+    AnimatorMark mark;
+    EXPECT_FALSE(mark.Holds(*b.animator, run)) << "an empty mark";
+    mark.Set(*b.animator, run);
+    c.change();
+    EXPECT_EQ(mark.Holds(*b.animator, run), c.holds) << c.what;
+    EXPECT_FALSE(mark.Holds(*b.animator, KeyOf("idle"))) << c.what;
+    EXPECT_FALSE(mark.Holds(*other.animator, run)) << c.what;
+  }
+  engine.Tick(0.05f);
+  Debug::Sink().Clear();
+  bool value = true;
+  EXPECT_FALSE(b.animator->FindBool("nope", &value));
+  ASSERT_TRUE(b.animator->FindBool("idle", &value));
+  EXPECT_TRUE(value);
+  b.go->SetActive(false);
+  EXPECT_FALSE(b.animator->FindBool("idle", &value)) << "not running: nothing to read";
+  EXPECT_TRUE(Debug::Sink().Entries().empty());
+}
+
+// The per-frame state check answers as the snapshot does, for every way of naming a state, on
+// both layers, past the end of a clip and on a layer that does not exist (warned about once).
+TEST_F(AnimatorTest, CurrentStateCheckAnswersAsTheSnapshot) {
+  Body b = MakeBody();
+  b.animator->Play("Smile", "Face", 0.25f);
+  const char* names[] = {"Idle", "Running", "Land", "Base Layer.Land", "Face.Land", "Smile", "Face.Smile",
+                         "Base Layer.Smile", "Base Layer", "", "Lan", "Base Layer.Lan"};
+  for (float t : {0.0f, 0.5f, 1.7f}) {
+    b.animator->Play("Land", "Base Layer", t);  // 0.5 s, not looping: stays at 1 past the end
+    for (int layer : {0, 1, 2}) {
+      for (const char* name : names) {
+        const AnimatorStateInfo info = b.animator->GetCurrentAnimatorStateInfo(layer);
+        float n = -1;
+        const bool is = b.animator->CurrentStateIs(layer, name, &n);
+        EXPECT_EQ(is, info.IsName(name)) << layer << " " << name << " at " << t;
+        if (is) EXPECT_EQ(n, info.normalizedTime) << layer << " " << name << " at " << t;
+        else EXPECT_EQ(n, -1.0f) << "left as it was";
+      }
+    }
+  }
+  EXPECT_TRUE(b.animator->CurrentStateIs(0, "Land"));
+  EXPECT_EQ(Debug::Sink().Count("has no layer 2"), 1u);
 }

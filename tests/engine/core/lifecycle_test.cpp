@@ -264,6 +264,30 @@ TEST_F(Fixture, TimedTasksStopOnDeactivationNotOnDisable) {
   EXPECT_EQ(once, 1);
 }
 
+// A destroyed behaviour's tasks never run again, whether it goes alone or with its object, and
+// whatever their delay; the tasks of others run on.
+TEST_F(Fixture, TasksGoWithTheirBehaviour) {
+  GameObject& a = scene.CreateGameObject("a");
+  GameObject& b = scene.CreateGameObject("b");
+  GameObject& c = scene.CreateGameObject("c");
+  auto& alone = a.AddComponent<Counter>();
+  auto& withObject = b.AddComponent<Counter>();
+  auto& stays = c.AddComponent<Counter>();
+  int dead = 0, alive = 0;
+  for (float delay : {0.0f, 0.05f, 1.0f}) {
+    alone.StartTask(delay, [&] { ++dead; }, 0.02f);
+    withObject.StartTask(delay, [&] { ++dead; }, 0.02f);
+  }
+  stays.StartTask(0.0f, [&] { ++alive; }, 0.02f);
+  scene.Destroy(&alone);
+  scene.Destroy(&b);
+  engine.Tick(0.02f);  // the destroys take effect at the end of this frame, after its tasks
+  const int before = dead;
+  for (int i = 0; i < 60; ++i) engine.Tick(0.02f);
+  EXPECT_EQ(dead, before);
+  EXPECT_EQ(alive, 61);
+}
+
 TEST_F(Fixture, BehaviourAddedDuringUpdateStartsNextFrame) {
   struct Spawner : Behaviour {
     bool done = false;

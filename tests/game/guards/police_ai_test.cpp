@@ -344,13 +344,24 @@ TEST(PoliceAITest, EachFrameRaisesTheStatesParameterAndClearsTheOthers) {
   struct Case {
     RoleExcuteState state;
     const char* raised;  // null: none
+    std::function<void()> meddle = [] {};  // before the frame
   };
-  // Repeats and a state with no parameter in between: nothing stays up from an earlier frame.
-  const Case cases[] = {{RoleExcuteState::WALK, "walk"},  {RoleExcuteState::WALK, "walk"},
-                        {RoleExcuteState::IDLE, "idle"},  {RoleExcuteState::CATCH, "catch"},
-                        {RoleExcuteState::RUN, nullptr},  {RoleExcuteState::CHECK, "idle"},
-                        {RoleExcuteState::ATTACK, "catch"}, {RoleExcuteState::NULL, nullptr}};
+  // Repeats and a state with no parameter in between: nothing stays up from an earlier frame,
+  // and a repeat sets again what something else moved meanwhile.
+  const Case cases[] = {{RoleExcuteState::WALK, "walk"},
+                        {RoleExcuteState::WALK, "walk"},
+                        {RoleExcuteState::WALK, "walk", [&] { a.SetBool("walk", false); }},
+                        {RoleExcuteState::WALK, "walk", [&] { a.SetBool("idle", true); }},
+                        {RoleExcuteState::IDLE, "idle"},
+                        {RoleExcuteState::IDLE, "idle", [&] { a.SetEnabled(false); a.SetEnabled(true); }},
+                        {RoleExcuteState::CATCH, "catch"},
+                        {RoleExcuteState::RUN, nullptr},
+                        {RoleExcuteState::RUN, nullptr, [&] { a.SetController(controller); }},
+                        {RoleExcuteState::CHECK, "idle"},
+                        {RoleExcuteState::ATTACK, "catch"},
+                        {RoleExcuteState::NULL, nullptr}};
   for (const Case& c : cases) {
+    c.meddle();
     p.m_kNowRoleExcuteState = c.state;
     p.OnAnimatorUpdate();
     for (const char* name : {"walk", "idle", "run", "catch"})

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,35 @@ TEST_F(PlayerAnimationTest, IsPlayingTakesTheBodysControllerWhenMissing) {
   p().PlayAnimtion();  // asks whether "Running" plays
   EXPECT_EQ(p().m_kPlayerAnmator, r.bodies[1]->GetComponent<engine::Animator>());
   EXPECT_TRUE(anim().GetBool("run"));
+}
+
+// Raised once, "run" is not asked about again each frame: anything that lowers it, starts the
+// animator again from its defaults or swaps the body gets it raised at the next frame.
+TEST_F(PlayerAnimationTest, RunIsRaisedAgainAfterAnythingLowersIt) {
+  p().ResetAnimatorState(RoleExcuteState::RUN);
+  struct Case {
+    const char* what;
+    std::function<void()> meddle;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"lowered by hand", [&] { anim().SetBool("run", false); }},
+      {"animator re-enabled", [&] { anim().SetEnabled(false); anim().SetEnabled(true); }},
+      {"body switched", [&] {
+         p().m_iBodyId = 2;
+         p().SetDeafaultBody(2);
+       }},
+      {"lowered on the new body", [&] { anim().SetBool("run", false); }},
+  };
+  for (const Case& c : cases) {
+    c.meddle();
+    p().PlayAnimtion();
+    EXPECT_TRUE(anim().GetBool("run")) << c.what;
+    p().PlayAnimtion();
+    EXPECT_TRUE(anim().GetBool("run")) << c.what;
+  }
+  EXPECT_EQ(p().m_kPlayerAnmator, r.bodies[2]->GetComponent<engine::Animator>());
+  EXPECT_FALSE(r.bodies[1]->GetComponent<engine::Animator>()->GetBool("run")) << "the old body was left alone";
 }
 
 TEST_F(PlayerAnimationTest, ChangeAnimationIsIdempotent) {
