@@ -7,7 +7,10 @@ add_library(ld_platform_web STATIC ${LD_WEB_PLATFORM_SRC})
 target_include_directories(ld_platform_web PUBLIC "${CMAKE_SOURCE_DIR}")
 target_link_libraries(ld_platform_web PUBLIC ld_core PRIVATE ld_warnings)
 
-add_executable(lockdown app/web_main.cpp)
+# The program's own source as objects of their own, which the SIMD build links too.
+add_library(ld_web_main OBJECT app/web_main.cpp)
+target_link_libraries(ld_web_main PRIVATE ld_app ld_platform_web ld_warnings)
+add_executable(lockdown $<TARGET_OBJECTS:ld_web_main>)
 target_link_libraries(lockdown PRIVATE ld_app ld_platform_web ld_warnings)
 set_target_properties(lockdown PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${LD_WEB_OUT}")
 file(GLOB_RECURSE LD_WEB_ASSETS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
@@ -45,7 +48,7 @@ add_library(ld_physics_simd OBJECT ${LD_WEB_PHYSICS_SRC})
 target_link_libraries(ld_physics_simd PUBLIC ld_core ld_assets PRIVATE ld_warnings)
 target_compile_options(ld_physics_simd PRIVATE -msimd128)
 # `name`: a copy of the plain program `plain` (its sources and libraries) linked with the SIMD
-# physics.
+# physics; LD_WASM_SIMD tells its sources, if it has any of its own, which build they are in.
 function(ld_web_simd_twin name plain)
   get_target_property(_src ${plain} SOURCES)
   get_target_property(_libs ${plain} LINK_LIBRARIES)
