@@ -51,7 +51,8 @@ fuzz-smoke: deps
 soak: deps release
 	./build/release/lockdown-soak --levels $(SOAK_LEVELS) --jobs $(SOAK_JOBS) --keep build/soak
 
-# The web build in build/web/: lockdown.js/.wasm/.data, the page, and brotli copies.
+# The web build in build/web/: the SIMD and the plain build (lockdown-simd.js/.wasm and
+# lockdown.js/.wasm) with their shared lockdown.data, the page, and brotli copies.
 web: deps
 	bash scripts/web-build $(JOBS)
 

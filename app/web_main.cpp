@@ -13,6 +13,7 @@
 #include "app/frame_clock.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "app/state_hash.h"
 #include "app/touch_plan.h"
 #include "app/trace.h"
 #include "engine/assets/player_prefs.h"
@@ -213,7 +214,8 @@ EMSCRIPTEN_KEEPALIVE void ld_test_draw(void* handle) {
   a.sink->Draw(a.engine.scene());
 }
 
-// Test hook: the observable state (phase, screens, runners with their positions) as JSON.
+// Test hook: the observable state (phase, screens, runners with their positions, the game state
+// hash) as JSON.
 EMSCRIPTEN_KEEPALIVE const char* ld_test_state(void* handle) {
   WebApp& a = App(handle);
   nlohmann::json j;
@@ -225,6 +227,7 @@ EMSCRIPTEN_KEEPALIVE const char* ld_test_state(void* handle) {
   for (auto& [k, v] : app::Trace::Snapshot()) state[k] = v;
   j["state"] = state;
   j["runners"] = app::Trace::RunnerSummary();
+  j["hash"] = app::HashText(app::GameStateHash());
   a.reply = j.dump();
   return a.reply.c_str();
 }

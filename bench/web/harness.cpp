@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "bench/budget.h"
@@ -42,7 +43,7 @@ void Keep(long value) {
   (void)sink;
 }
 
-Harness::Harness(int argc, char** argv) {
+Harness::Harness(int argc, char** argv, std::string build) : build_(std::move(build)) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -59,6 +60,7 @@ Harness::Harness(int argc, char** argv) {
       bad_ = true;
     }
   }
+  std::printf("web build: %s\n", build_.c_str());
   std::printf("%-44s %14s %12s\n", "Benchmark", "Time", "Iterations");
 }
 
@@ -116,20 +118,28 @@ std::optional<double> Harness::Native(const std::string& name) const {
 
 void Harness::Compare(const std::string& name, double micros) const {
   if (auto n = Native(name))
-    std::printf("wasm %s: %.4g us (native %.4g us, %.2f times)\n", name.c_str(), micros, *n, micros / *n);
+    std::printf("wasm %s %s: %.4g us (native %.4g us, %.2f times)\n", build_.c_str(), name.c_str(), micros, *n,
+                micros / *n);
   else
-    std::printf("wasm %s: %.4g us\n", name.c_str(), micros);
+    std::printf("wasm %s %s: %.4g us\n", build_.c_str(), name.c_str(), micros);
   std::fflush(stdout);
 }
 
 void Harness::Budget(const std::string& name, double value, double limit, const std::string& unit, bool atLeast) {
-  lines_.push_back({name, unit, value, limit, atLeast});
+  lines_.push_back({name, unit, value, limit, atLeast, ""});
+}
+
+void Harness::Info(const std::string& name, double value, const std::string& unit, const std::string& why) {
+  lines_.push_back({name, unit, value, 0, false, why});
 }
 
 int Harness::Finish() {
   if (bad_) return 2;
   std::printf("\n");
-  for (const Line& l : lines_) PrintBudget(l.name, l.value, l.limit, l.unit, l.atLeast);
+  for (const Line& l : lines_) {
+    if (l.info.empty()) PrintBudget(l.name, l.value, l.limit, l.unit, l.atLeast);
+    else std::printf("info %s: %.4g %s (%s)\n", l.name.c_str(), l.value, l.unit.c_str(), l.info.c_str());
+  }
   return 0;
 }
 

@@ -16,9 +16,21 @@
 
 namespace bench::web {
 
+// Which of the web build's two builds this program is: each program's main file is compiled
+// for its build (LD_WASM_SIMD for the one whose physics is wasm SIMD), and hands this to the
+// harness, which names it in every figure.
+#ifdef LD_WASM_SIMD
+constexpr bool kSimdBuild = true;
+constexpr char kBuildName[] = "SIMD";
+#else
+constexpr bool kSimdBuild = false;
+constexpr char kBuildName[] = "plain";
+#endif
+
 class Harness {
  public:
-  Harness(int argc, char** argv);
+  // `build`: kBuildName of the main file.
+  Harness(int argc, char** argv, std::string build);
   // False after an unknown option (the program then exits with 2).
   bool ok() const { return !bad_; }
 
@@ -31,10 +43,13 @@ class Harness {
 
   // The native figure of the same run for budget `name`, in microseconds, if the report has it.
   std::optional<double> Native(const std::string& name) const;
-  // "wasm <name>: <micros> us (native <n> us, <ratio> times)": a web figure beside its native one.
+  // "wasm <build> <name>: <micros> us (native <n> us, <ratio> times)": a web figure beside its
+  // native one.
   void Compare(const std::string& name, double micros) const;
 
   void Budget(const std::string& name, double value, double limit, const std::string& unit, bool atLeast = false);
+  // A figure printed among the budget lines as information, "info <name>: <value> <unit> (<why>)".
+  void Info(const std::string& name, double value, const std::string& unit, const std::string& why);
   // Prints the budget lines; the program's exit code (2 for a bad option).
   int Finish();
 
@@ -45,9 +60,11 @@ class Harness {
     std::string name, unit;
     double value, limit;
     bool atLeast;
+    std::string info;  // not empty: an information line, not a budget
   };
   std::optional<double> Report(const std::string& name, int iterations, double seconds[], int count) const;
 
+  std::string build_;
   int repetitions_ = 5;
   double minTime_ = 0.2;
   std::string filter_;

@@ -1,9 +1,10 @@
 #pragma once
 // Four floats side by side, for testing one ray or box against four boxes at once. Written with
-// the compiler's generic vectors, which lower to SSE on desktops, NEON on phones and plain
-// scalar code in the web build; the few operations the generic form spells badly (min, max,
-// the lane mask) use SSE2 where the target has it. Either way every lane computes exactly what
-// the scalar expression would, so which path ran never changes a result.
+// the compiler's generic vectors, which lower to SSE on desktops, NEON on phones, wasm SIMD in
+// the web build's SIMD program and plain scalar code in its other one; the few operations the
+// generic form spells badly (min, max, the lane mask) use SSE2 or wasm SIMD where the target has
+// them. Either way every lane computes exactly what the scalar expression would, so which path
+// ran never changes a result.
 #include <cstdint>
 
 namespace engine::physics::simd4 {
@@ -21,7 +22,7 @@ inline F4 Load(const float* p) {
 }
 
 // Whether four lanes cost about what one does: false where the vectors lower to scalar code
-// (the web build), whose callers may prefer to go lane by lane.
+// (the plain web build), whose callers may prefer to go lane by lane.
 #if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
 inline constexpr bool kVectorUnit = true;
 #else
@@ -36,6 +37,13 @@ inline F4 Min(F4 a, F4 b) { return __builtin_ia32_minps(a, b); }
 inline F4 Max(F4 a, F4 b) { return __builtin_ia32_maxps(a, b); }
 // Bit k set where lane k of the comparison holds.
 inline unsigned LaneMask(I4 m) { return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<F4>(m))); }
+#elif defined(__wasm_simd128__)
+// The web build with -msimd128. f32x4.min/max follow IEEE (a NaN wins, -0 < +0), unlike the
+// generic forms; the pseudo-minimum pmin(x, y) is `y < x ? y : x`, so with the operands swapped
+// it picks exactly what `a < b ? a : b` picks (pmax likewise).
+inline F4 Min(F4 a, F4 b) { return __builtin_wasm_pmin_f32x4(b, a); }
+inline F4 Max(F4 a, F4 b) { return __builtin_wasm_pmax_f32x4(b, a); }
+inline unsigned LaneMask(I4 m) { return static_cast<unsigned>(__builtin_wasm_bitmask_i32x4(m)); }
 #else
 inline F4 Min(F4 a, F4 b) { return a < b ? a : b; }
 inline F4 Max(F4 a, F4 b) { return a > b ? a : b; }

@@ -1,12 +1,26 @@
 // The page around the game: downloads with a progress bar, the WebGL2 check, the canvas size,
-// touches and the mouse, and page life. The game itself is lockdown.js + lockdown.wasm.
+// touches and the mouse, and page life. The game itself is lockdown.js + lockdown.wasm, or their
+// wasm SIMD twins lockdown-simd.js + lockdown-simd.wasm, with lockdown.data.
 (function (root) {
   'use strict';
 
   // Widest aspect the game is laid out for: a wider viewport (landscape, tablets) gets bars at
   // the sides; a narrower one (most phones) is filled.
   var PORTRAIT_ASPECT = 9 / 16;
-  var FILES = { js: 'lockdown.js', wasm: 'lockdown.wasm', data: 'lockdown.data' };
+  // The game's two builds, sharing the templates: wasm SIMD for every browser that has it, the
+  // plain one for the rest (Safari before 16.4 and other older browsers).
+  var BUILDS = {
+    simd: { js: 'lockdown-simd.js', wasm: 'lockdown-simd.wasm', data: 'lockdown.data' },
+    plain: { js: 'lockdown.js', wasm: 'lockdown.wasm', data: 'lockdown.data' }
+  };
+  // The smallest module with a SIMD instruction: one function () -> v128 returning
+  // i32x4.splat(i32.const 0). A browser without wasm SIMD finds it invalid.
+  var SIMD_PROBE = [
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,  // "\0asm", version 1
+    0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b,        // types: () -> v128
+    0x03, 0x02, 0x01, 0x00,                          // one function of that type
+    0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x11, 0x0b  // its body: i32.const 0, i32x4.splat, end
+  ];
   // Query options the page passes on to the game; the game's option parser checks the values.
   var PAGE_OPTIONS = ['seed', 'level', 'region', 'gdpr', 'ad-latency', 'fill-rate'];
   var TOUCH = { down: 0, move: 1, up: 2, cancel: 3 };
@@ -44,6 +58,18 @@
     return args;
   }
 
+  // Which build the page loads: 'simd' where `wasm` (the browser's WebAssembly) validates the
+  // probe, else 'plain'; `build=plain` in the query keeps to the plain build on any browser (the
+  // only choice the query has). A probe that throws, or no WebAssembly at all, means plain.
+  function chooseBuild(search, wasm) {
+    try {
+      if (new URLSearchParams(search || '').get('build') === 'plain') return 'plain';
+      return wasm && wasm.validate(new Uint8Array(SIMD_PROBE)) === true ? 'simd' : 'plain';
+    } catch (e) {
+      return 'plain';
+    }
+  }
+
   // Finger ids for the page's touch identifiers: the lowest free small number, kept while the
   // finger is down.
   function FingerMap() {
@@ -63,7 +89,10 @@
     return id;
   };
 
-  var core = { fitCanvas: fitCanvas, toCanvas: toCanvas, pageArguments: pageArguments, FingerMap: FingerMap };
+  var core = {
+    fitCanvas: fitCanvas, toCanvas: toCanvas, pageArguments: pageArguments, FingerMap: FingerMap,
+    chooseBuild: chooseBuild, BUILDS: BUILDS, SIMD_PROBE: SIMD_PROBE
+  };
   if (typeof module !== 'undefined' && module.exports) module.exports = core;
   if (typeof document === 'undefined') return;
 
@@ -74,8 +103,10 @@
   var loading = document.getElementById('loading');
   var barFill = document.getElementById('bar-fill');
   var loadingText = document.getElementById('loading-text');
-  var Module = null;  // the game, once lockdown.js runs
+  var Module = null;  // the game, once its script runs
   var app = 0;        // its handle for the calls below
+  var build = 'plain';
+  var FILES = BUILDS.plain;  // the chosen build's files
 
   function showMessage(text) {
     loading.hidden = true;
@@ -273,6 +304,8 @@
         return true;
       },
       fed: function () { return fed; },
+      // 'simd' or 'plain': the build the page chose and downloaded.
+      build: function () { return build; },
       // Draws the game as it stands (stepped frames are not drawn, which keeps them fast).
       draw: function () { Module._ld_test_draw(app); },
       // The widget's rectangle in client CSS pixels, or null when it is not shown.
@@ -305,6 +338,8 @@
       return;
     }
 
+    build = chooseBuild(root.location.search, root.WebAssembly);
+    FILES = BUILDS[build];
     var ready;
     root.ldTestReady = new Promise(function (resolve) { ready = resolve; });
     fileSizes().then(downloadAll).then(function (files) {

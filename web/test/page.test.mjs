@@ -1,7 +1,8 @@
-// The page's own arithmetic and the local server's path confinement, without a browser.
+// The page's own arithmetic, its choice of build and the local server's path confinement,
+// without a browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, mkdtempSync, writeFileSync, mkdirSync, rmSync } from 'node:fs';
+import { readFileSync, mkdtempSync, writeFileSync, mkdirSync, rmSync, existsSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import vm from 'node:vm';
@@ -9,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { resolveInside, startServer } from '../tools/serve.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+const WEB_DIR = path.resolve(process.env.LD_WEB_DIR || path.join(here, '../../build/web'));
 
 function loadShell() {
   const sandbox = { module: { exports: {} }, URLSearchParams, Map, Set };
@@ -47,6 +49,51 @@ test('only the listed query options reach the game', () => {
   const args = shell.pageArguments('?seed=7&data-dir=/etc&level=2&touch=drag:9&level=5&fill-rate=');
   assert.deepEqual(Array.from(args), ['--seed', '7', '--level', '2']);
   assert.deepEqual(Array.from(shell.pageArguments('')), []);
+});
+
+test('the page picks the SIMD build where the probe validates, else the plain one, never failing', () => {
+  const says = (answer) => ({ validate: () => answer });
+  const cases = [
+    // query, WebAssembly -> build
+    ['', says(true), 'simd'],
+    ['', says(false), 'plain'],
+    ['', says('yes'), 'plain'],
+    ['', { validate: () => { throw new TypeError('no'); } }, 'plain'],
+    ['', {}, 'plain'],
+    ['', undefined, 'plain'],
+    ['?build=plain', says(true), 'plain'],
+    ['?seed=3&build=plain', says(true), 'plain'],
+    ['?build=simd', says(false), 'plain'],
+    ['?build=../lockdown', says(true), 'simd'],
+    ['?build=PLAIN', says(true), 'simd'],
+  ];
+  for (const [query, wasm, build] of cases) assert.equal(shell.chooseBuild(query, wasm), build, `${query} ${wasm && wasm.validate}`);
+  assert.deepEqual(Array.from(shell.pageArguments('?build=plain&seed=3')), ['--seed', '3'], 'the choice is not the game\'s');
+});
+
+test('the SIMD probe is a valid module in a browser with wasm SIMD, and only SIMD makes it so', () => {
+  const probe = Array.from(shell.SIMD_PROBE);
+  assert.equal(WebAssembly.validate(new Uint8Array(probe)), true, 'node has wasm SIMD');
+  assert.equal(shell.chooseBuild('', WebAssembly), 'simd');
+  // The same module returning an i32 with two nops for the SIMD instruction is valid too: the
+  // probe is well formed, its only demand is SIMD.
+  const hex = probe.map((b) => b.toString(16).padStart(2, '0')).join(' ');
+  const plain = hex.replace('60 00 01 7b', '60 00 01 7f').replace('41 00 fd 11 0b', '41 00 01 01 0b');
+  assert.notEqual(plain, hex);
+  assert.equal(WebAssembly.validate(new Uint8Array(plain.split(' ').map((b) => parseInt(b, 16)))), true);
+  assert.equal(WebAssembly.validate(new Uint8Array(probe.slice(0, -1))), false);
+});
+
+test('both builds name files the web build ships, sharing the templates', () => {
+  assert.equal(shell.BUILDS.simd.data, shell.BUILDS.plain.data);
+  assert.notEqual(shell.BUILDS.simd.wasm, shell.BUILDS.plain.wasm);
+  const sizes = JSON.parse(readFileSync(path.join(WEB_DIR, 'files.json'), 'utf8'));
+  for (const [build, files] of Object.entries(shell.BUILDS)) {
+    for (const file of Object.values(files)) {
+      assert.ok(existsSync(path.join(WEB_DIR, file)), `${build}: ${file} is built`);
+      assert.ok(sizes[file] > 0, `${build}: files.json has ${file}`);
+    }
+  }
 });
 
 test('touch identifiers map to the lowest free finger ids', () => {

@@ -32,7 +32,8 @@ async function openPage({ init, initArg, args = '', context: contextOptions, ste
   const page = await context.newPage();
   // Fixed frames from the first one on: nothing runs on the browser's clock before the test.
   if (stepped) await page.addInitScript(() => { window.ldTestStepped = true; });
-  const log = { errors: [], warnings: [], lines: [] };
+  const log = { errors: [], warnings: [], lines: [], files: [] };
+  page.on('request', (r) => log.files.push(new URL(r.url()).pathname.slice(1)));
   page.on('console', (m) => {
     log.lines.push(`${m.type()}: ${m.text()}`);
     if (m.type() === 'error') log.errors.push(m.text());
@@ -51,6 +52,17 @@ async function ready(page) {
 }
 
 const state = (page) => page.evaluate(() => window.ldTest.state());
+// The game's files a page downloaded: one build's script and program, and the shared templates.
+const GAME_FILES = /^lockdown(-simd)?\.(js|wasm|data)$/;
+const BUILD_FILES = {
+  simd: ['lockdown-simd.js', 'lockdown-simd.wasm', 'lockdown.data'],
+  plain: ['lockdown.js', 'lockdown.wasm', 'lockdown.data'],
+};
+async function assertBuild(page, log, build) {
+  assert.equal(await page.evaluate(() => window.ldTest.build()), build);
+  assert.deepEqual(log.files.filter((f) => GAME_FILES.test(f)).sort(), BUILD_FILES[build].slice().sort(),
+    `the ${build} build's files and no others`);
+}
 const mainRunner = (s) => s.runners.find((r) => r.runner === 'main');
 // Stepped frames are not drawn: the picture is drawn for the screenshot.
 async function shot(page, name) {
@@ -170,6 +182,7 @@ async function dragUntilCaught(p, at) {
 test('a phone plays: start, hold to run, lift to stop, lose to a guard, retry', async () => {
   const { page, log, close } = await openPage({ args: '?seed=5', stepped: true });
   await ready(page);
+  await assertBuild(page, log, 'simd');
 
   // The canvas fills the phone's viewport at its (fractional) pixel ratio.
   const c = await page.evaluate(() => window.ldTest.canvas());
@@ -241,18 +254,54 @@ test('a phone plays: start, hold to run, lift to stop, lose to a guard, retry', 
   await close();
 });
 
-test('the kept winning plan wins level 1 in the browser', async () => {
-  const { page, log, close } = await openPage({ args: '?seed=5', stepped: true });
-  await ready(page);
-  const p = await player(page);
-  let s = await playPlan(page, p, WINNING_PLAN);
-  s = await p.until('win screen', (st) => st.state['screen.win'] === true, 20);
-  assert.equal(s.state.phase, 'END');
-  assert.equal(s.state['screen.lost'], false);
-  assert.equal(mainRunner(s).caught, false);
-  await shot(page, '07-won');
-  assert.deepEqual(log.errors, []);
-  await close();
+// Both builds play the plan frame for frame to the same end: the SIMD build's physics gives
+// the plain one's answers bit for bit.
+// (The two plays run side by side: each waits on its own page.)
+test('the kept winning plan wins level 1 in the browser, in the SIMD and the plain build alike', async () => {
+  const win = async (build, query) => {
+    const { page, log, close } = await openPage({ args: query, stepped: true });
+    await ready(page);
+    await assertBuild(page, log, build);
+    const p = await player(page);
+    let s = await playPlan(page, p, WINNING_PLAN);
+    s = await p.until('win screen', (st) => st.state['screen.win'] === true, 20);
+    assert.equal(s.state.phase, 'END');
+    assert.equal(s.state['screen.lost'], false);
+    assert.equal(mainRunner(s).caught, false);
+    await shot(page, `07-won-${build}`);
+    assert.deepEqual(log.errors, []);
+    await close();
+    return { frame: s.frame, hash: s.hash, runners: s.runners };
+  };
+  const [simd, plain] = await Promise.all([win('simd', '?seed=5'), win('plain', '?seed=5&build=plain')]);
+  assert.match(simd.hash, /^[0-9a-f]{16}$/);
+  assert.deepEqual(simd, plain);
+});
+
+test('a browser without wasm SIMD, or whose check throws, plays the plain build', async () => {
+  const probes = {
+    without: () => {
+      const real = WebAssembly.validate;
+      // The probe is the only module this small: refused, as a browser without SIMD refuses it.
+      WebAssembly.validate = (bytes) => (bytes.byteLength < 64 ? false : real(bytes));
+    },
+    throwing: () => {
+      WebAssembly.validate = () => {
+        throw new Error('validate is broken');
+      };
+    },
+  };
+  for (const [name, init] of Object.entries(probes)) {
+    const { page, log, close } = await openPage({ init, args: '?seed=5', stepped: true });
+    await ready(page);
+    await assertBuild(page, log, 'plain');
+    const p = await player(page);
+    await p.tapWidget('StartButton');
+    const s = await p.until('touch hint at the start line', (st) => st.state['screen.touchHint'] === true, 10);
+    assert.equal(s.state['screen.start'], false, `${name}: the plain build plays`);
+    assert.deepEqual(log.errors, [], name);
+    await close();
+  }
 });
 
 test('a hidden page pauses the game and its timers; shown again, it goes on without a jump', async () => {
@@ -430,7 +479,11 @@ test('a browser without WebGL2 gets a clear message instead of the game', async 
   await close();
 });
 
-test('the loading screen shows the download progress', async () => {
+test('the loading screen shows the download progress of the chosen build', async () => {
+  for (const [build, query] of [['simd', ''], ['plain', '?build=plain']]) await loadingProgress(build, query);
+});
+
+async function loadingProgress(build, query) {
   const context = await browser.newContext();
   try {
     const page = await context.newPage();
@@ -446,12 +499,17 @@ test('the loading screen shows the download progress', async () => {
         if (v !== null && v !== undefined) window.ldProgress.push(Number(v));
       }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuenow'] });
     });
-    await page.goto(browser.url);
+    const files = [];
+    page.on('request', (r) => files.push(new URL(r.url()).pathname.slice(1)));
+    await page.goto(browser.url + query);
     await ready(page);
     const seen = await page.evaluate(() => window.ldProgress);
-    assert.ok(seen.some((v) => v > 0 && v < 100), `intermediate progress shown: ${seen.join(',')}`);
+    assert.ok(seen.some((v) => v > 0 && v < 100), `${build}: intermediate progress shown: ${seen.join(',')}`);
     assert.equal(seen[seen.length - 1], 100);
+    // The progress is counted against the sizes of the files the page fetched.
+    assert.ok(files.includes('files.json'));
+    assert.deepEqual(files.filter((f) => GAME_FILES.test(f)).sort(), BUILD_FILES[build].slice().sort());
   } finally {
     await context.close();
   }
-});
+}

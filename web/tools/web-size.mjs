@@ -1,5 +1,7 @@
-// The web build's download size and start time against its budget:
-//   - every shipped file at most 512 KiB and all of them together at most 1 MB, brotli-compressed;
+// The web build's download size and start time against its budget, for each of its two builds
+// (a browser downloads one: the page, the templates, and the SIMD or the plain build's script
+// and program):
+//   - every shipped file at most 512 KiB and each build's download at most 1 MB, brotli-compressed;
 //   - the first interactive frame (the page's "ld-first-interactive" mark, counted from the start
 //     of navigation) within 1.5 s, the median of a few fresh loads from a loopback server in
 //     Chromium on a phone viewport.
@@ -12,24 +14,47 @@ const MAX_TOTAL = 1000 * 1000;
 const MAX_FIRST_FRAME_MS = 1500;
 const LOADS = 5;
 
+// Each build's own files (the page's BUILDS); every other shipped file is downloaded by both.
+const BUILDS = {
+  simd: { query: '', own: /^lockdown-simd\.(js|wasm)$/ },
+  plain: { query: '?build=plain', own: /^lockdown\.(js|wasm)$/ },
+};
+const OWN = /^lockdown(-simd)?\.(js|wasm)$/;
+
 const files = compressDir(WEB_DIR);
-let total = 0;
+const totals = {};
 const over = [];
 for (const f of files) {
-  total += f.brotli;
   if (f.brotli > MAX_FILE) over.push(`${f.file} is ${f.brotli} bytes compressed (at most ${MAX_FILE})`);
   console.log(JSON.stringify(f));
 }
-if (total > MAX_TOTAL) over.push(`the download is ${total} bytes compressed (at most ${MAX_TOTAL})`);
+for (const [build, { own }] of Object.entries(BUILDS)) {
+  totals[build] = files.filter((f) => own.test(f.file) || !OWN.test(f.file)).reduce((n, f) => n + f.brotli, 0);
+  if (totals[build] > MAX_TOTAL) over.push(`the ${build} build's download is ${totals[build]} bytes compressed (at most ${MAX_TOTAL})`);
+}
 
 const browser = await openBrowser();
-const times = [];
+const medians = {};
+const runs = {};
 try {
+  for (const [build, { query }] of Object.entries(BUILDS)) {
+    runs[build] = (await firstFrames(query)).map((t) => Math.round(t));
+    medians[build] = runs[build][Math.floor(runs[build].length / 2)];
+    if (medians[build] > MAX_FIRST_FRAME_MS)
+      over.push(`the ${build} build's first interactive frame came after ${medians[build]} ms (at most ${MAX_FIRST_FRAME_MS})`);
+  }
+} finally {
+  await browser.close();
+}
+
+// The first interactive frame of LOADS fresh loads, in milliseconds, sorted.
+async function firstFrames(query) {
+  const times = [];
   for (let i = 0; i < LOADS; i++) {
     // A context of its own each time: nothing cached from the load before.
     const context = await browser.newContext();
     const page = await context.newPage();
-    await page.goto(browser.url);
+    await page.goto(browser.url + query);
     const ms = await page.evaluate(
       () =>
         new Promise((resolve) => {
@@ -44,20 +69,19 @@ try {
     times.push(ms);
     await context.close();
   }
-} finally {
-  await browser.close();
+  return times.sort((a, b) => a - b);
 }
-times.sort((a, b) => a - b);
-const median = times[Math.floor(times.length / 2)];
-if (median > MAX_FIRST_FRAME_MS) over.push(`the first interactive frame came after ${median.toFixed(0)} ms (at most ${MAX_FIRST_FRAME_MS})`);
 
 console.log(
   JSON.stringify({
-    total_brotli: total,
+    total_brotli: Math.max(totals.simd, totals.plain),
+    total_brotli_simd: totals.simd,
+    total_brotli_plain: totals.plain,
     max_total: MAX_TOTAL,
     max_file: MAX_FILE,
-    first_interactive_ms: Math.round(median),
-    first_interactive_runs_ms: times.map((t) => Math.round(t)),
+    first_interactive_ms: Math.max(medians.simd, medians.plain),
+    first_interactive_simd_runs_ms: runs.simd,
+    first_interactive_plain_runs_ms: runs.plain,
     max_first_interactive_ms: MAX_FIRST_FRAME_MS,
     ok: over.length === 0,
   }),
