@@ -23,14 +23,31 @@ void InputSystem::FrameBegin() {
       if (t.fingerId == id) return &t;
     return nullptr;
   };
+  // Whatever follows a press held for the next frame waits with it, in order: the lift of a
+  // quick re-touch belongs to the new touch, not to the one before.
+  auto pressWaits = [&](int id) {
+    for (const RawTouchEvent& l : later)
+      if (l.fingerId == id && l.kind == RawTouchKind::Down) return true;
+    return false;
+  };
   for (std::size_t i = 0; i < queue_.size(); ++i) {
     const RawTouchEvent& e = queue_[i];
+    if (!later.empty() && pressWaits(e.fingerId)) {
+      later.push_back(e);
+      continue;
+    }
     Touch* t = find(e.fingerId);
     switch (e.kind) {
       case RawTouchKind::Down:
         if (!t) touches_.push_back({e.fingerId, e.position, {}, TouchPhase::Began});
         else if (t->phase == TouchPhase::Began) t->position = e.position;
-        else later.push_back(e);  // a finger that lifted and landed again within one frame
+        else {
+          // A finger that lifted and landed again within one frame; or one still held, whose end
+          // the platform lost (focus gone mid-press): that touch is cancelled now, or the new
+          // press would wait behind it for ever.
+          if (t->phase != TouchPhase::Ended) t->phase = TouchPhase::Canceled;
+          later.push_back(e);
+        }
         break;
       case RawTouchKind::Move:
         if (!t) break;

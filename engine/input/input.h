@@ -32,6 +32,8 @@ class InputSystem : public Subsystem {
   void Feed(const RawTouchEvent& e) { queue_.push_back(e); }
   void FrameBegin() override;
   const std::vector<Touch>& touches() const { return touches_; }
+  // Events fed since the last frame began, with those held over from it.
+  std::size_t pendingEvents() const { return queue_.size(); }
   Vector2 mousePosition;
   bool mouseDown = false;
 

@@ -63,6 +63,58 @@ TEST_F(InputTest, CancelAndATapWithinOneFrame) {
   EXPECT_EQ(Phase(), TouchPhase::Ended);
 }
 
+// A press on a finger already down: after a lift and a landing within one frame, or after a lift
+// the platform never sent. The old touch ends at once, the new one begins the next frame, and a
+// lift that came with the new press ends the new touch; nothing is left waiting afterwards.
+TEST_F(InputTest, PressOnAFingerAlreadyDown) {
+  struct Case {
+    const char* name;
+    std::vector<RawTouchKind> events;  // fed in one frame to finger 0, held since earlier
+    TouchPhase oldEnds;
+    bool newLifted;  // the new touch ends again the frame after it began
+  };
+  const Case cases[] = {
+      {"lift and land", {RawTouchKind::Up, RawTouchKind::Down}, TouchPhase::Ended, false},
+      {"lost lift", {RawTouchKind::Down}, TouchPhase::Canceled, false},
+      {"lost lift, then a tap", {RawTouchKind::Down, RawTouchKind::Up}, TouchPhase::Canceled, true},
+      {"quick re-tap", {RawTouchKind::Up, RawTouchKind::Down, RawTouchKind::Up}, TouchPhase::Ended, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputSystem& sys = engine.Get<InputSystem>();
+    if (Input::touchCount() > 0) {  // the last case's touch, still held
+      Input::FeedTouchUp(0, {1, 1});
+      Frame();
+      Frame();
+    }
+    ASSERT_EQ(Input::touchCount(), 0);
+    Input::FeedTouchDown(0, {1, 1});
+    Frame();
+    Frame();
+    ASSERT_EQ(Phase(), TouchPhase::Stationary);
+    for (RawTouchKind k : c.events) sys.Feed({k, 0, {2, 2}});
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Phase(), c.oldEnds);
+    Frame();
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Phase(), TouchPhase::Began);
+    Frame();
+    if (c.newLifted) {
+      ASSERT_EQ(Input::touchCount(), 1);
+      EXPECT_EQ(Phase(), TouchPhase::Ended);
+      Frame();
+      EXPECT_EQ(Input::touchCount(), 0);
+    } else {
+      ASSERT_EQ(Input::touchCount(), 1);
+      EXPECT_EQ(Phase(), TouchPhase::Stationary);
+    }
+    // Nothing is left waiting, frame after frame.
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(sys.pendingEvents(), 0u);
+  }
+}
+
 TEST_F(InputTest, TwoFingersKeepTheirOrder) {
   Input::FeedTouchDown(7, {1, 1});
   Frame();
