@@ -27,7 +27,7 @@ Engine::~Engine() {
     // Out of the index first: a service asked for while another goes is found, or made again
     // (and goes next), never read from a slot already freed.
     const std::size_t last = services_.size() - 1;
-    serviceCache_.fill({});
+    ClearServiceCache();
     std::erase_if(serviceIndex_, [last](const auto& entry) { return entry.second == last; });
     std::unique_ptr<EngineService> doomed = std::move(services_.back());
     services_.pop_back();
@@ -46,10 +46,11 @@ EngineService* Engine::FindOrMakeService(const void* key, std::unique_ptr<Engine
     // Made before it is listed: a service whose constructor asks for others lists them first.
     std::unique_ptr<EngineService> made = make();
     service = made.get();
+    service->serviceKey_ = key;
     services_.push_back(std::move(made));
     serviceIndex_.emplace(key, services_.size() - 1);
   }
-  serviceCache_[ServiceCacheSlot(key)] = {key, service};
+  serviceCache_[ServiceCacheSlot(key)].store(service, std::memory_order_release);
   return service;
 }
 

@@ -5,6 +5,7 @@
 // Constructing an Engine makes it current; the static facades (Time, Random, Scene::Current,
 // Physics, PlayerPrefs, ...) act on the current engine. `Engine::Current()` is the only global.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ class Subsystem {
 class EngineService {
  public:
   virtual ~EngineService() = default;
+
+ private:
+  friend class Engine;
+  const void* serviceKey_ = nullptr;  // the engine's key for its type, set when it is made
 };
 
 // What an engine is built from. Null seams get the in-memory ones: storage in memory, a clock that
@@ -113,13 +118,13 @@ class Engine : public EngineCore {
   template <class T>
   T& Service() {
     const void* key = &kServiceKey<T>;
-    if (const ServiceCacheEntry& e = serviceCache_[ServiceCacheSlot(key)]; e.key == key) return static_cast<T&>(*e.service);
+    if (EngineService* s = Cached(key)) return static_cast<T&>(*s);
     return static_cast<T&>(*FindOrMakeService(key, [] { return std::unique_ptr<EngineService>(std::make_unique<T>()); }));
   }
   template <class T>
   T* FindService() {
     const void* key = &kServiceKey<T>;
-    if (const ServiceCacheEntry& e = serviceCache_[ServiceCacheSlot(key)]; e.key == key) return static_cast<T*>(e.service);
+    if (EngineService* s = Cached(key)) return static_cast<T*>(s);
     return static_cast<T*>(FindOrMakeService(key, nullptr));
   }
 
@@ -134,14 +139,19 @@ class Engine : public EngineCore {
   template <class T>
   static constexpr char kServiceKey = 0;
 
-  // The services last asked for, by a hash of their key: most lookups stop here.
-  struct ServiceCacheEntry {
-    const void* key = nullptr;
-    EngineService* service = nullptr;
-  };
+  // The services last asked for, by a hash of their key: most lookups stop here. One word per
+  // slot, the service naming its own key: SDK threads ask for services too (a reward arrives
+  // off the main thread), and a slot written by two of them at once is never torn.
   static constexpr std::size_t kServiceCacheSlots = 16;
   static std::size_t ServiceCacheSlot(const void* key) {
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >> 60);
+  }
+  EngineService* Cached(const void* key) const {
+    EngineService* s = serviceCache_[ServiceCacheSlot(key)].load(std::memory_order_acquire);
+    return s && s->serviceKey_ == key ? s : nullptr;
+  }
+  void ClearServiceCache() {
+    for (auto& slot : serviceCache_) slot.store(nullptr, std::memory_order_relaxed);
   }
   // The service under `key`; made with `make` when there is none (null `make`: the answer is null).
   EngineService* FindOrMakeService(const void* key, std::unique_ptr<EngineService> (*make)());
@@ -162,7 +172,7 @@ class Engine : public EngineCore {
   std::uint64_t transformStamp_ = 0;
   std::vector<std::unique_ptr<EngineService>> services_;
   std::unordered_map<const void*, std::size_t> serviceIndex_;
-  std::array<ServiceCacheEntry, kServiceCacheSlots> serviceCache_{};
+  std::array<std::atomic<EngineService*>, kServiceCacheSlots> serviceCache_{};
   std::array<std::unique_ptr<Subsystem>, kSubsystemSlots> subsystems_;
   std::unique_ptr<Scene> scene_;
   std::function<void(float)> frameHook_;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -198,6 +200,28 @@ void ExpectEachNumberedService(Engine& e, std::integer_sequence<int, N...>) {
 TEST(EngineState, ManyServicesEachFindTheirOwn) {
   Engine e;
   ExpectEachNumberedService(e, std::make_integer_sequence<int, 40>{});
+}
+
+// Services are also asked for from other threads (an SDK's reward callback): with more types
+// than the lookup cache has slots, some share one, and threads that keep evicting each other
+// must still each get their own type's service.
+template <int... N>
+int WrongServicesFromThreads(Engine& e, std::integer_sequence<int, N...>) {
+  (void)(e.Service<Numbered<N>>(), ...);  // all made first, on this thread
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&e, &wrong] {
+      for (int round = 0; round < 20000; ++round)
+        (void)((e.Service<Numbered<N>>().n == N ? 0 : ++wrong), ...);
+    });
+  for (auto& t : threads) t.join();
+  return wrong;
+}
+
+TEST(EngineState, ServicesAskedForFromSeveralThreadsAreEachTheirOwn) {
+  Engine e;
+  EXPECT_EQ(WrongServicesFromThreads(e, std::make_integer_sequence<int, 40>{}), 0);
 }
 
 // A service that reaches another from its destructor, after that one has gone (the last made
