@@ -134,7 +134,7 @@ void Animator::IndexController() const {
   for (std::size_t i = c.parameters.size(); i-- > 0;) {
     const TextKey k = KeyOf(c.parameters[i].name);
     int& head = parameterBucket_[TextBucket32(k)];
-    parameterKeys_[i] = ParameterKey{k.head, k.tail, k.size, head};
+    parameterKeys_[i] = ParameterKey{k, head};
     head = static_cast<int>(i);
   }
   stateCandidates_.clear();
@@ -159,8 +159,7 @@ int Animator::LongParameterIndex(std::string_view parameterName) const {
   const TextKey k = KeyOf(parameterName);
   for (int i = parameterBucket_[TextBucket32(k)]; i >= 0;) {
     const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
-    if (p.size == k.size && p.head == k.head && p.tail == k.tail &&
-        controller_->parameters[static_cast<std::size_t>(i)].name == parameterName)
+    if (p.key == k && controller_->parameters[static_cast<std::size_t>(i)].name == parameterName)
       return i;
     i = p.next;
   }

@@ -193,8 +193,7 @@ class Animator : public Behaviour {
   // Parameters by a hash of their text's key (see TextKey in the source); chains through
   // parameterKeys_, whose keys settle most lookups without reading the names themselves.
   struct ParameterKey {
-    std::uint64_t head = 0, tail = 0;
-    std::size_t size = 0;
+    TextKey key;
     int next = -1;
   };
   static constexpr std::size_t kParameterBuckets = 32;
@@ -217,7 +216,7 @@ inline int Animator::ParameterIndex(std::string_view parameterName) const {
   const TextKey k = KeyOf(parameterName);
   for (int i = parameterBucket_[TextBucket32(k)]; i >= 0;) {
     const ParameterKey& p = parameterKeys_[static_cast<std::size_t>(i)];
-    if (p.size == k.size && p.head == k.head && p.tail == k.tail) return i;
+    if (p.key == k) return i;
     i = p.next;
   }
   return -1;
@@ -281,8 +280,7 @@ inline AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const 
 }
 
 inline bool AnimatorMark::Holds(const Animator& a, const TextKey& what) const {
-  return a.parameterChanges() == changes_ && a.handle() == animator_ && what.size == what_.size &&
-         what.head == what_.head && what.tail == what_.tail;
+  return a.parameterChanges() == changes_ && a.handle() == animator_ && what == what_;
 }
 
 inline void AnimatorMark::Set(const Animator& a, const TextKey& what) {

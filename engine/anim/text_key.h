@@ -12,6 +12,7 @@ namespace engine {
 struct TextKey {
   std::uint64_t head = 0, tail = 0;
   std::size_t size = 0;
+  bool operator==(const TextKey&) const = default;
 };
 inline constexpr std::size_t kKeyedSize = 16;
 
@@ -40,8 +41,7 @@ inline TextKey KeyOf(std::string_view s) {
 inline bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   if (a.size() > kKeyedSize) return a == b;
-  const TextKey ka = KeyOf(a), kb = KeyOf(b);
-  return ka.head == kb.head && ka.tail == kb.tail;
+  return KeyOf(a) == KeyOf(b);
 }
 
 // One of 32 buckets for a key: the top five bits of its hash.

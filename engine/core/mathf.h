@@ -3,8 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace engine {
+
+// Bit for bit, where == would take -0 for +0 and never match a NaN: for caches keyed by the
+// exact values they were worked out from. Through memcpy, as the web build's standard library
+// lacks std::bit_cast.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+inline std::uint32_t FloatBits(float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
 
 struct Mathf {
   static constexpr float PI = 3.14159265358979f;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
@@ -43,11 +42,6 @@ physics::Aabb Fattened(const physics::Aabb& b, Vector3 step) {
 bool Contains(const physics::Aabb& outer, const physics::Aabb& inner) {
   return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
          inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
-}
-
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 bool LayerInMask(int layer, int mask) {
@@ -398,9 +392,7 @@ PhysicsWorld::KeptFan* PhysicsWorld::FanServing(Vector3 origin, Vector3 dir, flo
   if (newestFan_ != version_) return nullptr;  // every kept fan is out of date
   const Vector3 end = origin + dir * maxDistance;
   auto serves = [&](const KeptFan& f) {
-    if (f.version != version_ || std::memcmp(&origin, &f.origin, sizeof origin) != 0 ||
-        std::memcmp(&maxDistance, &f.reach, sizeof maxDistance) != 0)
-      return false;
+    if (f.version != version_ || !SameBits(origin, f.origin) || !SameBits(maxDistance, f.reach)) return false;
     const physics::Aabb& b = f.bounds;
     return end.x >= b.min.x && end.x <= b.max.x && end.y >= b.min.y && end.y <= b.max.y && end.z >= b.min.z &&
            end.z <= b.max.z;
@@ -418,15 +410,17 @@ PhysicsWorld::KeptFan* PhysicsWorld::FanServing(Vector3 origin, Vector3 dir, flo
 PhysicsWorld::KeptFan& PhysicsWorld::FanSlot(Vector3 origin, float maxDistance, const physics::Aabb& bounds) {
   // The same fan again takes its own slot; otherwise the one gathered longest ago (or before
   // the world last changed) makes room.
-  KeptFan* oldest = &fans_[0];
+  KeptFan* oldest = nullptr;
+  std::uint64_t oldestOrder = UINT64_MAX;
   for (KeptFan& f : fans_) {
     const bool current = f.version == version_;
-    if (current && std::memcmp(&origin, &f.origin, sizeof origin) == 0 &&
-        std::memcmp(&maxDistance, &f.reach, sizeof maxDistance) == 0 &&
-        std::memcmp(&bounds, &f.bounds, sizeof bounds) == 0)
+    if (current && SameBits(origin, f.origin) && SameBits(maxDistance, f.reach) && SameBits(bounds, f.bounds))
       return f;
-    const std::uint64_t age = current ? f.order : 0;
-    if (age < (oldest->version == version_ ? oldest->order : 0)) oldest = &f;
+    const std::uint64_t order = current ? f.order : 0;  // out of date: the first to go
+    if (order < oldestOrder) {
+      oldest = &f;
+      oldestOrder = order;
+    }
   }
   return *oldest;
 }

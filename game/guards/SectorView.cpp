@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "engine/core/fault.h"
@@ -19,13 +18,6 @@
 using engine::Vector3;
 
 namespace {
-
-// The float's bits (std::bit_cast is missing from the web build's standard library).
-std::uint32_t Bits(float f) {
-  std::uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 constexpr float kTargetSearchPeriod = 0.5f;  // s between target searches
 constexpr float kUnitEpsilon = 1e-5f;        // below: a direction counts as zero
@@ -128,7 +120,7 @@ SectorView::ViewCastInfo SectorView::ViewCast(float globalAngle) {
 void SectorView::CastFan(int n, float step, float left) {
   fanCastsFor_ = {engine::Time::frameCount(), transform().changeStamp(), left, step};
   // A guard that stands still looks along the same headings frame after frame.
-  const DirsKey dirsKey{n, Bits(left), Bits(step)};
+  const DirsKey dirsKey{n, engine::FloatBits(left), engine::FloatBits(step)};
   if (!(fanDirsFor_ == dirsKey) || fanDirs_.size() != static_cast<std::size_t>(n) + 1) {
     fanDirs_.clear();
     for (int i = 0; i <= n; ++i) fanDirs_.push_back(DirFromAngle(left + step * static_cast<float>(i), true));

@@ -1,23 +1,16 @@
 #include "game/props/RubishCar.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "engine/tween/tweens.h"
 #include "game/triggers/TriggleBase.h"
 
 namespace {
-
-// memcmp, not std::bit_cast: the web build's standard library lacks it.
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // SetPosition, unless it would leave the local position bit for bit as it is: a transform set
 // to where it stands still counts as moved (its collider is fitted again, it never settles).
 void PlaceAt(engine::Transform& t, engine::Vector3 p) {
   const engine::Transform* parent = t.parent();
   const engine::Vector3 local = parent ? parent->InverseTransformPoint(p) : p;
-  const engine::Vector3 now = t.localPosition();
-  if (SameBits(local.x, now.x) && SameBits(local.y, now.y) && SameBits(local.z, now.z)) return;
+  if (engine::SameBits(local, t.localPosition())) return;
   t.SetPosition(p);
 }
 

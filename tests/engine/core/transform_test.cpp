@@ -167,10 +167,6 @@ Pose FromScratch(const Transform& t) {
   return {p.position + p.rotation * Vector3::Scale(p.scale, t.localPosition()), p.rotation * t.localRotation(),
           Vector3::Scale(p.scale, t.localScale())};
 }
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 }  // namespace
 
 // Moves, turns, scalings and reparentings anywhere in a tree, with poses and stamps read at
