@@ -158,10 +158,9 @@ void CarefulBot::Near(Vector3 here, float spread) {
   // gets to: a watcher left out would have been found out of reach by Danger's own test at
   // every moment, so the choice is the same. Anything not finite keeps the watcher in.
   constexpr float kSlack = 1.0f;
-  constexpr float kLongest = kLookAhead + 2 * kStep;
   for (const Watch& w : watches_) {
-    const float gx = std::max(0.0f, std::fabs(here.x - w.apex.x) - spread - kSlack - std::fabs(w.velocity.x) * kLongest);
-    const float gz = std::max(0.0f, std::fabs(here.z - w.apex.z) - kSlack - std::fabs(w.velocity.z) * kLongest);
+    const float gx = std::max(0.0f, std::fabs(here.x - w.apex.x) - spread - kSlack - std::fabs(w.velocity.x) * kLongestLook);
+    const float gz = std::max(0.0f, std::fabs(here.z - w.apex.z) - kSlack - std::fabs(w.velocity.z) * kLongestLook);
     const bool out = w.fan ? std::sqrt(gx * gx + gz * gz) > w.radius + kReachMargin + kSlack
                            : (gx > w.radius + 0.5f + kSlack || gz > w.radius + 0.5f + kSlack);
     if (!out) near_.push_back(&w);
